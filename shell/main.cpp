@@ -1,0 +1,2 @@
+// The program's entry: hands the command line to the start-up sequence.
+int main() { return 0; }

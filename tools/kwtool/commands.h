@@ -1,0 +1,18 @@
+// The table of kwtool's commands. To add one: write tools/kwtool/<name>.cpp
+// with an int <name>_command(int argc, char** argv), declare it here and add
+// its row to commands() in commands.cpp.
+#pragma once
+
+#include <span>
+
+namespace kw::tool {
+
+struct Command {
+    const char* name;
+    const char* summary;
+    int (*run)(int argc, char** argv);
+};
+
+std::span<const Command> commands();
+
+}  // namespace kw::tool
