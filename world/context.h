@@ -1,0 +1,34 @@
+// The named owners of the running program, gathered in one place. Operations
+// that reach across subsystems (the cycle, the interpreter, the editor, loading
+// a world) take a Context and use the owners they need; operations that need
+// one owner take just that owner. The program's start-up creates the owners
+// once; tests create and reset them freely (tests/support/).
+//
+// Each owner is declared in its own header:
+//   World        world/world.h          the world, current board, game, counters
+//   RobotMemory  world/robot_memory.h   programs and scroll texts
+//   BoardStore   world/board_store.h    every board that is not current
+//   Reporter     ui/error_box.h         the message box
+//   Platform     platform/platform.h    the platform services
+//   Music        sound/music.h          what plays modules for the boards
+#pragma once
+
+namespace kw {
+
+struct World;
+class RobotMemory;
+class BoardStore;
+class Reporter;
+struct Platform;
+class Music;
+
+struct Context {
+    World* world = nullptr;
+    RobotMemory* memory = nullptr;
+    BoardStore* store = nullptr;
+    Reporter* reporter = nullptr;
+    Platform* platform = nullptr;
+    Music* music = nullptr;
+};
+
+}  // namespace kw
