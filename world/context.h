@@ -11,6 +11,7 @@
 //   Reporter     ui/error_box.h         the message box
 //   Platform     platform/platform.h    the platform services
 //   Music        sound/music.h          what plays modules for the boards
+//   Engine       game/engine.h          the game cycle's state and the engine's hooks
 #pragma once
 
 namespace kw {
@@ -21,6 +22,7 @@ class BoardStore;
 class Reporter;
 struct Platform;
 class Music;
+struct Engine;
 
 struct Context {
     World* world = nullptr;
@@ -29,6 +31,7 @@ struct Context {
     Reporter* reporter = nullptr;
     Platform* platform = nullptr;
     Music* music = nullptr;
+    Engine* engine = nullptr;
 };
 
 }  // namespace kw
