@@ -43,6 +43,14 @@ void HeadlessTimer::advance_us(uint64_t us) {
     }
 }
 
+void HeadlessTimer::advance_frame() {
+    // The clock runs on from where the frames left it, wherever waits moved it.
+    const uint64_t frame_start = frames_ * 1'000'000 / FRAMES_PER_SECOND;
+    ++frames_;
+    const uint64_t frame_end = frames_ * 1'000'000 / FRAMES_PER_SECOND;
+    advance_us(frame_end - frame_start);
+}
+
 void HeadlessTimer::advance_to_tick(uint64_t tick) {
     const uint64_t target = tick * MICROSECONDS_PER_TICK;
     if (target > now_us_) advance_us(target - now_us_);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/display.h"
 #include "platform/timer.h"
 
 namespace kw {
@@ -40,6 +41,9 @@ public:
     // Moves it on to the given tick since the clock was made (no move when that
     // has passed).
     void advance_to_tick(uint64_t tick);
+    // Moves it on by one frame of the display, 1/70 of a second (frames are
+    // counted, so that 70 of them make exactly one second).
+    void advance_frame();
 
     void set_watcher(ClockWatcher* watcher) { watcher_ = watcher; }
 
@@ -47,6 +51,7 @@ private:
     uint64_t now_us_ = 0;
     uint64_t ticks_ = 0;
     uint64_t reset_at_ = 0;
+    uint64_t frames_ = 0;
     uint32_t time_of_day_ = 0;
     TickListener* listener_ = nullptr;
     ClockWatcher* watcher_ = nullptr;

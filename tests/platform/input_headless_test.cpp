@@ -36,6 +36,13 @@ TEST(HeadlessTimer, TickCountStopsAt32767AndResets) {
     EXPECT_EQ(timer.tick_count(), Timer::TICK_MAX);
 }
 
+TEST(HeadlessTimer, SeventyFramesMakeOneSecond) {
+    HeadlessTimer timer;
+    for (int i = 0; i < 70; ++i) timer.advance_frame();
+    EXPECT_EQ(timer.now_us(), 1'000'000u);
+    EXPECT_EQ(timer.ticks(), 500u);
+}
+
 TEST(HeadlessTimer, TimeOfDayRunsAtTheSystemClocksRate) {
     HeadlessTimer timer;
     timer.set_time_of_day(0x1800B0 - 1);
