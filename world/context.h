@@ -14,6 +14,7 @@
 //   TextScreen   screen/text_screen.h   the two pages and the drawing primitives
 //   Charset      screen/charset_palette.h  the world's character set
 //   Palette      screen/charset_palette.h  the world's palette and intensities
+//   Engine       game/engine.h          the game cycle's state and the engine's hooks
 #pragma once
 
 namespace kw {
@@ -27,6 +28,7 @@ class Music;
 class TextScreen;
 class Charset;
 class Palette;
+struct Engine;
 
 struct Context {
     World* world = nullptr;
@@ -38,6 +40,7 @@ struct Context {
     TextScreen* screen = nullptr;
     Charset* charset = nullptr;
     Palette* palette = nullptr;
+    Engine* engine = nullptr;
 };
 
 }  // namespace kw
