@@ -16,6 +16,7 @@
 //   Palette      screen/charset_palette.h  the world's palette and intensities
 //   Engine       game/engine.h          the game cycle's state and the engine's hooks
 //   WorldHooks   world/world_ops.h      the screen defaults that new_world and start_game load
+//   Random       screen/random.h        the random generator
 #pragma once
 
 namespace kw {
@@ -31,6 +32,7 @@ class Charset;
 class Palette;
 struct WorldHooks;
 struct Engine;
+class Random;
 
 struct Context {
     World* world = nullptr;
@@ -44,6 +46,7 @@ struct Context {
     Palette* palette = nullptr;
     Engine* engine = nullptr;
     WorldHooks* world_hooks = nullptr;
+    Random* random = nullptr;
 };
 
 }  // namespace kw
