@@ -15,6 +15,8 @@
 //   Charset      screen/charset_palette.h  the world's character set
 //   Palette      screen/charset_palette.h  the world's palette and intensities
 //   Engine       game/engine.h          the game cycle's state and the engine's hooks
+//   Keyboard     screen/keyboard.h      the held keys and the typed-key queue
+//   Random       screen/random.h        the random generator
 #pragma once
 
 namespace kw {
@@ -29,6 +31,8 @@ class TextScreen;
 class Charset;
 class Palette;
 struct Engine;
+class Keyboard;
+class Random;
 
 struct Context {
     World* world = nullptr;
@@ -41,6 +45,8 @@ struct Context {
     Charset* charset = nullptr;
     Palette* palette = nullptr;
     Engine* engine = nullptr;
+    Keyboard* keyboard = nullptr;
+    Random* random = nullptr;
 };
 
 }  // namespace kw
