@@ -7,6 +7,7 @@
 #include "screen/thing_catalogue.h"
 #include "world/context.h"
 #include "world/world.h"
+#include "world/world_ops.h"
 
 namespace kw {
 namespace {
@@ -53,8 +54,15 @@ bool names_board_robot(const World& world, uint8_t param) {
 // The player is about to take this cell: the object standing there loses its
 // record. A sensor goes under him and keeps its own.
 void free_record_at(Context& ctx, int i) {
-    (void)ctx;
-    (void)i;
+    World& world = *ctx.world;
+    const uint8_t id = world.board.level_id[i];
+    const uint8_t slot = world.board.level_param[i];
+    if (!ctx.memory) return;
+    if ((id == ROBOT || id == PUSHABLE_ROBOT) && slot >= 1 && slot < GLOBAL_ROBOT) {
+        clear_robot(world, *ctx.memory, slot);
+    } else if ((id == SIGN || id == SCROLL) && slot >= 1 && slot < SCROLL_SLOTS) {
+        clear_scroll(world, *ctx.memory, slot);
+    }
 }
 
 }  // namespace

@@ -57,6 +57,11 @@ uint8_t under_player_id(const World& world) {
     return (i >= 0 && i < LAYER_SIZE) ? world.board.under_id[i] : 0;
 }
 
+bool board_exists(Context& ctx, int board) {
+    if (board < 0 || board >= BOARD_COUNT) return false;
+    return board == ctx.world->current_board || (ctx.store && ctx.store->exists(board));
+}
+
 void set_facing(World& world, int dir) {
     uint8_t& dirs = world.board.header.player_dirs;
     dirs = static_cast<uint8_t>((dirs & 0x0F) | (dir << 4));
@@ -291,7 +296,9 @@ uint8_t entrance_kind(uint8_t id) {
 
 // Mode 1 of a board change: the entrance that matches the one the player
 // came by best. The last cell of each class counts; the lowest class wins.
-CellPos find_entrance(const Board& b, uint8_t wanted_color, uint8_t wanted_id) {
+}  // namespace
+
+CellPos find_arrival_entrance(const Board& b, uint8_t wanted_color, uint8_t wanted_id) {
     wanted_id = entrance_kind(wanted_id);
     CellPos found[5];
     const int fg = wanted_color & 0x0F;
@@ -318,6 +325,8 @@ CellPos find_entrance(const Board& b, uint8_t wanted_color, uint8_t wanted_id) {
     return {};
 }
 
+namespace {
+
 void place_arrival(Cycle& c, const PendingChange& change) {
     World& w = c.world;
     Board& b = w.board;
@@ -325,7 +334,7 @@ void place_arrival(Cycle& c, const PendingChange& change) {
     if (change.mode == PENDING_ENTRANCE) {
         const int here = player_index(w);
         if (here >= 0 && here < LAYER_SIZE && b.level_id[here] == PLAYER) remove_thing_at(w, here);
-        const CellPos p = find_entrance(b, static_cast<uint8_t>(change.a),
+        const CellPos p = find_arrival_entrance(b, static_cast<uint8_t>(change.a),
                                         static_cast<uint8_t>(change.b));
         if (p.on_board()) {
             g.player_x = static_cast<uint16_t>(p.x);
@@ -337,11 +346,16 @@ void place_arrival(Cycle& c, const PendingChange& change) {
     }
 }
 
-// Step 14: the board change.
-void change_board(Cycle& c, bool& first_frame) {
+// Step 14: the board change. A change to a board that does not exist (a
+// death or endgame board the world no longer has) is dropped.
+bool change_board(Cycle& c, bool& first_frame) {
     World& w = c.world;
     Board& b = w.board;
     const PendingChange change = c.state.pending;
+    if (!board_exists(c.ctx, change.board) || !c.ctx.store) {
+        c.state.pending = PendingChange{-1, PENDING_DONE, -1, -1};
+        return false;
+    }
     Palette* palette = c.ctx.palette;
     const bool was_faded = palette && palette->palette_faded();
 
@@ -368,7 +382,7 @@ void change_board(Cycle& c, bool& first_frame) {
     }
 
     w.game.under_player = {0, 7, 0};
-    make_current(c.ctx, static_cast<uint8_t>(change.board));
+    c.ctx.store->make_current(change.board);
     set_counter(c.ctx, "TIME", static_cast<int16_t>(b.header.time_limit), 0);
 
     place_arrival(c, change);
@@ -389,6 +403,7 @@ void change_board(Cycle& c, bool& first_frame) {
         if (!was_faded) first_frame = true;
     }
     c.state.pending = PendingChange{-1, PENDING_DONE, -1, -1};
+    return true;
 }
 
 }  // namespace
@@ -524,8 +539,7 @@ bool run_cycle(Context& ctx, bool playing, bool& first_frame) {
     }
     // 14.
     if (s.pending.board == -1) return false;
-    change_board(c, first_frame);
-    return true;
+    return change_board(c, first_frame);
 }
 
 }  // namespace kw

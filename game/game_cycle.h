@@ -14,9 +14,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/cell_ops.h"
+
 namespace kw {
 
 struct Context;
+struct Board;
 struct World;
 
 // The number of cycles a message stays on the message row.
@@ -37,6 +40,14 @@ void show_message(World& world, std::string_view text);
 // Shows before, the number in decimal and after, as one message.
 void show_message_number(World& world, std::string_view before, int number,
                          std::string_view after);
+
+// Where a player who came by an entrance of this colour and id arrives on the
+// current board: the last cell of the lowest of five classes (the same id and
+// colour; another entrance of that colour; the same id and foreground; another
+// entrance of that foreground on another background; the same id in another
+// foreground), Whirlpools of every stage counting as one. Off the board (-1)
+// when there is none.
+CellPos find_arrival_entrance(const Board& board, uint8_t color, uint8_t id);
 
 // Sets a board change pending: the cycle carries it out at its end.
 void set_pending_change(Context& ctx, int board, int mode, int a, int b);

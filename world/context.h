@@ -16,6 +16,7 @@
 //   Palette      screen/charset_palette.h  the world's palette and intensities
 //   Engine       game/engine.h          the game cycle's state and the engine's hooks
 //   Keyboard     screen/keyboard.h      the held keys and the typed-key queue
+//   Mouse        screen/mouse.h         the mouse, its events and the pointer
 //   Random       screen/random.h        the random generator
 #pragma once
 
@@ -32,6 +33,7 @@ class Charset;
 class Palette;
 struct Engine;
 class Keyboard;
+class Mouse;
 class Random;
 
 struct Context {
@@ -46,6 +48,7 @@ struct Context {
     Palette* palette = nullptr;
     Engine* engine = nullptr;
     Keyboard* keyboard = nullptr;
+    Mouse* mouse = nullptr;
     Random* random = nullptr;
 };
 
