@@ -216,7 +216,8 @@ TEST_F(CycleTest, TimeRunsOutEveryOtherCycle) {
     EXPECT_EQ(value(COUNTER_TIME), 100);
     EXPECT_EQ(value(COUNTER_HEALTH), 90);
     EXPECT_EQ(message(), "Out of time!");
-    EXPECT_EQ(world->board.header.message_timer, MESSAGE_CYCLES);
+    // Shown before the timers count down in the same cycle.
+    EXPECT_EQ(world->board.header.message_timer, MESSAGE_CYCLES - 1);
     EXPECT_EQ(sounds, (std::vector<int>{42}));
     EXPECT_EQ(events, (std::vector<BuiltinEvent>{EVENT_PLAYERHURT}));
 }
@@ -295,7 +296,9 @@ TEST_F(CycleTest, DeathOnThisBoardByEachDeathBoardSetting) {
         EXPECT_EQ(world->game.player_x, c.want_x);
         EXPECT_EQ(world->game.player_y, c.want_y);
         EXPECT_EQ(world->board.level_id[idx(c.want_x, c.want_y)], PLAYER);
-        if (c.want_x != 12) EXPECT_EQ(world->board.level_id[idx(12, 12)], SPACE);
+        if (c.want_x != 12) {
+            EXPECT_EQ(world->board.level_id[idx(12, 12)], SPACE);
+        }
         EXPECT_FALSE(engine.cycle.game_over);
     }
 }
