@@ -75,7 +75,9 @@ constexpr std::string_view OUT_OF_MEMORY_TEXT =
 }  // namespace
 
 Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err)
-    : services_(services), out_(out), err_(err) {}
+    : services_(services), out_(out), err_(err) {
+    context_.random = &random_;
+}
 
 Program::~Program() = default;
 

@@ -376,6 +376,7 @@ TEST(Startup, SeedsTheRandomGeneratorFromTheClock) {
     program.run({}, ProgramLocation{});
     EXPECT_EQ(program.random().state(), 0x0001 ^ 0xFFFE);
     EXPECT_NE(program.context().world, nullptr);
+    EXPECT_EQ(program.context().random, &program.random());
     program.shut_down(EXIT_NORMAL);
     EXPECT_EQ(program.context().world, nullptr);
 }
