@@ -382,7 +382,7 @@ bool change_board(Cycle& c, bool& first_frame) {
     }
 
     w.game.under_player = {0, 7, 0};
-    c.ctx.store->make_current(change.board);
+    c.ctx.store->switch_board(change.board);
     set_counter(c.ctx, "TIME", static_cast<int16_t>(b.header.time_limit), 0);
 
     place_arrival(c, change);
