@@ -17,6 +17,7 @@
 //   Engine       game/engine.h          the game cycle's state and the engine's hooks
 //   Keyboard     screen/keyboard.h      the held keys and the typed-key queue
 //   Mouse        screen/mouse.h         the mouse, its events and the pointer
+//   WorldHooks   world/world_ops.h      the screen defaults that new_world and start_game load
 //   Random       screen/random.h        the random generator
 #pragma once
 
@@ -31,6 +32,7 @@ class Music;
 class TextScreen;
 class Charset;
 class Palette;
+struct WorldHooks;
 struct Engine;
 class Keyboard;
 class Mouse;
@@ -49,6 +51,7 @@ struct Context {
     Engine* engine = nullptr;
     Keyboard* keyboard = nullptr;
     Mouse* mouse = nullptr;
+    WorldHooks* world_hooks = nullptr;
     Random* random = nullptr;
 };
 

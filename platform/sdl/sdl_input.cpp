@@ -105,6 +105,17 @@ bool SdlInput::handle_event(const SDL_Event& event) {
     }
 }
 
+void SdlInput::press_escape() {
+    flush_pending();
+    KeyEvent ev;
+    ev.scan = SCAN_ESC;
+    ev.ch = ev.plain = 27;
+    ev.mods = alternate_ ? sdl_mods(static_cast<uint16_t>(SDL_GetModState())) : modifiers_.mods();
+    send_key(ev);
+    ev.down = false;
+    send_key(ev);
+}
+
 void SdlInput::key(const SDL_KeyboardEvent& e) {
     flush_pending();
     const KeyScan k = scan_of_usb_usage(static_cast<uint16_t>(e.keysym.scancode));

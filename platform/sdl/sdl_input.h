@@ -34,6 +34,9 @@ public:
 
     // Takes a keyboard, text or mouse event; false for any other event.
     bool handle_event(const SDL_Event& event);
+    // Closing the window acts as the Esc of the screen that is showing: Esc
+    // goes down and up.
+    void press_escape();
 
     void set_key_sink(KeySink* sink) override { key_sink_ = sink; }
     void set_mouse_sink(MouseSink* sink) override { mouse_sink_ = sink; }
