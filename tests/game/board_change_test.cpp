@@ -37,7 +37,7 @@ struct BoardChange : WorldFixture {
         board().header.player_dirs = 0x01;
     }
 
-    int idx(int x, int y) const { return x + y * world().board.header.array_width; }
+    int idx(int x, int y) { return x + y * world().board.header.array_width; }
     void put(int x, int y, uint8_t id, uint8_t color) {
         board().level_id[idx(x, y)] = id;
         board().level_color[idx(x, y)] = color;

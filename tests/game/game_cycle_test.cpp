@@ -9,11 +9,15 @@
 
 #include "game/cell_ops.h"
 #include "game/engine.h"
+#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_timer.h"
 #include "robot/counters.h"
+#include "platform/platform.h"
+#include "screen/charset_palette.h"
 #include "screen/keyboard.h"
 #include "screen/random.h"
+#include "screen/text_screen.h"
 #include "screen/thing_catalogue.h"
 #include "world/context.h"
 #include "world/world.h"
@@ -381,6 +385,65 @@ TEST_F(CycleTest, ArrivalEntranceByClass) {
     const CellPos p = find_arrival_entrance(b, 0x0E, WHIRLPOOL2);
     EXPECT_EQ(p.x, 2);
     EXPECT_EQ(p.y, 2);
+}
+
+// The same with a screen, a palette and the headless clock.
+struct CycleFrameTest : CycleTest {
+    HeadlessDisplay display;
+    TextScreen screen{display};
+    Charset charset{display};
+    Palette palette{display};
+    Platform platform;
+
+    CycleFrameTest() {
+        platform.display = &display;
+        platform.input = &input;
+        platform.timer = &timer;
+        ctx.platform = &platform;
+        ctx.screen = &screen;
+        ctx.charset = &charset;
+        ctx.palette = &palette;
+        reset_thing_tables(world->things);
+    }
+};
+
+TEST_F(CycleFrameTest, TheFrameIsDrawnOnTheHiddenPageAndShown) {
+    bool first_frame = true;
+    palette.fade_out_now();
+    EXPECT_EQ(screen.visible_page(), 0);
+    run_cycle(ctx, true, first_frame);
+    EXPECT_FALSE(first_frame);
+    EXPECT_FALSE(palette.palette_faded());
+    EXPECT_EQ(screen.visible_page(), 1);
+    // The viewport starts at (3, 2) and the board at its top-left: the
+    // player at (10, 10) shows at (13, 12), the smiley.
+    EXPECT_EQ(screen.cell(13, 12, 1).ch, 2);
+    run_cycle(ctx, true, first_frame);
+    EXPECT_EQ(screen.visible_page(), 0);
+
+    // A change pending without fades or the frame (a robot's teleport)
+    // leaves the pages as they are.
+    set_pending_change(ctx, 0, PENDING_AT_QUIET, 3, 3);
+    run_cycle(ctx, true, first_frame);
+    EXPECT_EQ(screen.visible_page(), 0);
+}
+
+TEST_F(CycleFrameTest, PacingByGameSpeed) {
+    struct Case {
+        uint8_t speed;
+        uint64_t min_ticks, max_ticks;
+    };
+    // Speed 1 does not wait; the others wait out (speed - 1) x 8 ticks, and
+    // a retrace first.
+    const Case cases[] = {{1, 0, 0}, {2, 8, 16}, {4, 24, 32}, {9, 64, 72}};
+    for (const Case& c : cases) {
+        engine.cycle.game_speed = c.speed;
+        const uint64_t before = timer.ticks();
+        cycle();
+        const uint64_t took = timer.ticks() - before;
+        EXPECT_GE(took, c.min_ticks) << int(c.speed);
+        EXPECT_LE(took, c.max_ticks) << int(c.speed);
+    }
 }
 
 TEST(Messages, CutToEightyCharacters) {
