@@ -258,12 +258,12 @@ enum class ItemType : uint8_t { KEYWORD, IMMEDIATE, STRING };
 enum class Origin : uint8_t { PLAIN, THING_COLOR, THING, THING_PARAM };
 
 struct Item {
-    ItemType type = ItemType::IMMEDIATE;
-    Origin origin = Origin::PLAIN;
-    bool color_word = false;     // written as c.. (suppresses a thing's default colour)
-    bool default_param = false;  // a thing's p?? that a following p word replaces
-    uint16_t value = 0;          // keyword id or immediate
-    std::string_view text;       // a string's characters
+    ItemType type;
+    Origin origin;
+    bool color_word;     // written as c.. (suppresses a thing's default colour)
+    bool default_param;  // a thing's p?? that a following p word replaces
+    uint16_t value;      // keyword id or immediate
+    std::string_view text;  // a string's characters
 };
 
 constexpr int MAX_ITEMS = 64;
@@ -284,27 +284,16 @@ public:
             waiting_condition_ = false;
         }
     }
-    void keyword(uint16_t id) {
-        Item it;
-        it.type = ItemType::KEYWORD;
-        it.value = id;
-        push(it);
-    }
+    void keyword(uint16_t id) { push(Item{ItemType::KEYWORD, Origin::PLAIN, false, false, id, {}}); }
     void immediate(uint16_t v, Origin origin = Origin::PLAIN) {
-        Item it;
-        it.value = v;
-        it.origin = origin;
-        push(it);
+        push(Item{ItemType::IMMEDIATE, origin, false, false, v, {}});
     }
     void string(std::string_view text) {
         if (text.size() > MAX_STRING_CHARS) {
             ok = false;
             return;
         }
-        Item it;
-        it.type = ItemType::STRING;
-        it.text = text;
-        push(it);
+        push(Item{ItemType::STRING, Origin::PLAIN, false, false, 0, text});
     }
     // A copy of `text` with every double quote turned into a single quote.
     std::string_view requote(std::string_view text) {
@@ -329,11 +318,13 @@ public:
     const Item& operator[](int i) const { return items_[i]; }
 
 private:
-    std::array<Item, MAX_ITEMS> items_{};
+    // Left uninitialised: only the first count_ items and pool_used_ chars
+    // are ever read, and a line is assembled in a fraction of a microsecond.
+    std::array<Item, MAX_ITEMS> items_;
     int count_ = 0;
     int last_param_ = -1;
     bool waiting_condition_ = false;
-    std::array<char, STRING_POOL> pool_{};
+    std::array<char, STRING_POOL> pool_;
     size_t pool_used_ = 0;
 };
 

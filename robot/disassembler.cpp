@@ -11,8 +11,10 @@
 #include <array>
 #include <charconv>
 
+#include "robot/color_swatch.h"
 #include "robot/command_table.h"
 #include "robot/program_format.h"
+#include "screen/text_screen.h"
 #include "screen/thing_catalogue.h"
 
 namespace kw {
@@ -207,6 +209,58 @@ private:
     Scratch s_;
 };
 
+// The colours of highlighted tokens, by class.
+constexpr uint8_t TOKEN_COLORS[] = {
+    0x8F,  // SPACE (never drawn: the row is cleared in this colour)
+    0x8F,  // KEYWORD
+    0x87,  // FILLER
+    0x8E,  // STRING
+    0x8A,  // NUMBER
+    0x8E,  // CHAR
+    0x82,  // COLOR
+    0x82,  // PARAM
+    0x8B,  // THING
+    0x8B,  // ITEM
+    0x80,  // EQUALITY
+    0x8F,  // CONDITION
+    0x83,  // DIRECTION
+};
+constexpr uint8_t ROW_COLOR = 0x8F;
+constexpr int FIRST_TEXT_COLUMN = 2;
+constexpr int LAST_CLEARED_COLUMN = 78;
+
+class ScreenSink : public TokenSink {
+public:
+    ScreenSink(TextScreen& screen, int row, int color, const DisplayOptions& options, int page)
+        : screen_(screen), row_(row), color_(color), options_(options), page_(page) {}
+
+    void token(const LineToken& t) override {
+        if (t.token_class == TokenClass::SPACE) {
+            column_ += static_cast<int>(t.text.size());
+            return;
+        }
+        if (t.color_immediate && options_.show_colors) {
+            color_swatch(screen_, t.color, column_, row_, page_);
+            column_ += 3;
+            return;
+        }
+        uint8_t c = color_ == HIGHLIGHT ? TOKEN_COLORS[static_cast<int>(t.token_class)]
+                                        : static_cast<uint8_t>(color_);
+        for (char ch : t.text) {
+            if (column_ >= 80) return;
+            screen_.put_cell(static_cast<uint8_t>(ch), c, column_++, row_, page_);
+        }
+    }
+
+private:
+    TextScreen& screen_;
+    int row_;
+    int color_;
+    const DisplayOptions& options_;
+    int page_;
+    int column_ = FIRST_TEXT_COLUMN;
+};
+
 class TextSink : public TokenSink {
 public:
     explicit TextSink(std::string& out) : out_(out) {}
@@ -258,6 +312,15 @@ std::string disassemble_line(std::span<const uint8_t> line, const DisplayOptions
     std::string out;
     disassemble_line(line, options, out);
     return out;
+}
+
+void draw_program_line(TextScreen& screen, std::span<const uint8_t> line, int row, int color,
+                       const DisplayOptions& options, int page) {
+    uint8_t base = color == HIGHLIGHT ? ROW_COLOR : static_cast<uint8_t>(color);
+    for (int x = 1; x <= LAST_CLEARED_COLUMN; ++x) screen.put_cell(' ', base, x, row, page);
+    ScreenSink sink(screen, row, color, options, page);
+    disassemble_tokens(line, options, sink);
+    screen.put_cell(' ', base, LAST_CLEARED_COLUMN, row, page);
 }
 
 }  // namespace kw

@@ -75,7 +75,9 @@ constexpr std::string_view OUT_OF_MEMORY_TEXT =
 }  // namespace
 
 Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err)
-    : services_(services), out_(out), err_(err) {}
+    : services_(services), out_(out), err_(err) {
+    context_.random = &random_;
+}
 
 Program::~Program() = default;
 
@@ -248,6 +250,8 @@ void Program::allocate_storage() {
         return;
     }
     context_.world = world_.get();
+    // The world the title screen loads: "QUELLAR.KWT" or the "-l" name.
+    world_->file_name = options_.world_file;
     // Robot memory and the board table come with their owners
     // (world/robot_memory.h, world/board_store.h), which this build lacks.
     missing("robot memory");
