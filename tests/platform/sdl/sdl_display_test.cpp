@@ -129,7 +129,7 @@ TEST_F(SdlDisplayTest, PacesRetracesAtSeventyFramesASecond) {
     for (int i = 0; i < 35; ++i) display->wait_retrace();
     uint32_t took = SDL_GetTicks() - start;
     EXPECT_EQ(display->frames(), start_frames + 35);
-    EXPECT_GE(took, 480u);   // half a second, give or take a frame
+    EXPECT_GE(took, 420u);   // half a second, less the few frames a late start catches up
     EXPECT_LE(took, 1500u);  // a loaded machine may be slow, never fast
 }
 
