@@ -127,7 +127,7 @@ void SdlInput::key(const SDL_KeyboardEvent& e) {
     const uint8_t own = modifiers_.update(k.scan, k.extended, ev.down);
     ev.mods = alternate_ ? sdl_mods(e.keysym.mod) : own;
     ev.plain = layout_char(e.keysym.scancode, k.scan, k.extended, (e.keysym.mod & KMOD_NUM) != 0);
-    if (ev.down && ev.plain >= 32 && !is_keypad_digit(k.scan, k.extended)) {
+    if (ev.down && ev.plain >= 32) {
         // The text event that follows says what it types.
         pending_ = ev;
         pending_right_alt_ = (e.keysym.mod & (KMOD_RALT | KMOD_MODE)) != 0;
@@ -168,10 +168,13 @@ void SdlInput::flush_pending() {
     if (!pending_) return;
     KeyEvent ev = *pending_;
     pending_.reset();
-    // No text came. With Ctrl or Alt the key still names its letter; alone it
-    // was a dead key and types nothing.
+    // No text came. With Ctrl or Alt the key still names its letter; the
+    // number pad types its digit; any other key was a dead key and types
+    // nothing.
     if (ev.mods & (MOD_CTRL | MOD_ALT)) {
         ev.ch = (ev.mods & MOD_SHIFT) ? static_cast<uint8_t>(std::toupper(ev.plain)) : ev.plain;
+    } else if (is_keypad_digit(ev.scan, ev.extended)) {
+        ev.ch = ev.plain;
     } else {
         ev.ch = 0;
         ev.plain = 0;
