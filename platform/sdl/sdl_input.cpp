@@ -68,6 +68,7 @@ SdlInput::SdlInput(std::function<void()> pump) : pump_(std::move(pump)) {}
 void SdlInput::install_keyboard(bool alternate) {
     alternate_ = alternate;
     modifiers_.clear();
+    SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() & (KMOD_NUM | KMOD_CAPS)));
     pending_.reset();
     SDL_StartTextInput();
 }
