@@ -15,6 +15,9 @@
 //   Charset      screen/charset_palette.h  the world's character set
 //   Palette      screen/charset_palette.h  the world's palette and intensities
 //   Engine       game/engine.h          the game cycle's state and the engine's hooks
+//   Keyboard     screen/keyboard.h      the held keys and the typed-key queue
+//   Mouse        screen/mouse.h         the mouse, its events and the pointer
+//   WorldHooks   world/world_ops.h      the screen defaults that new_world and start_game load
 //   Random       screen/random.h        the random generator
 #pragma once
 
@@ -29,7 +32,10 @@ class Music;
 class TextScreen;
 class Charset;
 class Palette;
+struct WorldHooks;
 struct Engine;
+class Keyboard;
+class Mouse;
 class Random;
 
 struct Context {
@@ -43,6 +49,9 @@ struct Context {
     Charset* charset = nullptr;
     Palette* palette = nullptr;
     Engine* engine = nullptr;
+    Keyboard* keyboard = nullptr;
+    Mouse* mouse = nullptr;
+    WorldHooks* world_hooks = nullptr;
     Random* random = nullptr;
 };
 
