@@ -11,6 +11,10 @@
 //   Reporter     ui/error_box.h         the message box
 //   Platform     platform/platform.h    the platform services
 //   Music        sound/music.h          what plays modules for the boards
+//   TextScreen   screen/text_screen.h   the two pages and the drawing primitives
+//   Charset      screen/charset_palette.h  the world's character set
+//   Palette      screen/charset_palette.h  the world's palette and intensities
+//   Engine       game/engine.h          the game cycle's state and the engine's hooks
 #pragma once
 
 namespace kw {
@@ -21,6 +25,10 @@ class BoardStore;
 class Reporter;
 struct Platform;
 class Music;
+class TextScreen;
+class Charset;
+class Palette;
+struct Engine;
 
 struct Context {
     World* world = nullptr;
@@ -29,6 +37,10 @@ struct Context {
     Reporter* reporter = nullptr;
     Platform* platform = nullptr;
     Music* music = nullptr;
+    TextScreen* screen = nullptr;
+    Charset* charset = nullptr;
+    Palette* palette = nullptr;
+    Engine* engine = nullptr;
 };
 
 }  // namespace kw
