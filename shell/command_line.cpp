@@ -3,7 +3,9 @@
 namespace kw {
 namespace {
 
-bool is_switch(char c) { return c == '-' || c == '+' || c == '/'; }
+bool is_switch(char c) {
+    return c == '-' || c == '+' || c == '/';
+}
 
 // Letters only: a byte above 127 is a code page 437 character, not a letter
 // with a lower-case form.

@@ -15,6 +15,7 @@
 //   Charset      screen/charset_palette.h  the world's character set
 //   Palette      screen/charset_palette.h  the world's palette and intensities
 //   Engine       game/engine.h          the game cycle's state and the engine's hooks
+//   Random       screen/random.h        the random generator
 #pragma once
 
 namespace kw {
@@ -29,6 +30,7 @@ class TextScreen;
 class Charset;
 class Palette;
 struct Engine;
+class Random;
 
 struct Context {
     World* world = nullptr;
@@ -41,6 +43,7 @@ struct Context {
     Charset* charset = nullptr;
     Palette* palette = nullptr;
     Engine* engine = nullptr;
+    Random* random = nullptr;
 };
 
 }  // namespace kw

@@ -32,9 +32,9 @@ TEST(CommandLine, OptionsAndOutcomes) {
         {{"-NOMOUSE"}, Outcome::GO_ON, with([](auto& o) { o.no_mouse = true; })},
         {{"+noems"}, Outcome::GO_ON, with([](auto& o) { o.no_ems = true; })},
         {{"/EGA"}, Outcome::GO_ON, with([](auto& o) { o.force_ega = true; })},
-        {{"-keyb2", "-ega"},
-         Outcome::GO_ON,
-         with([](auto& o) { o.alternate_keyboard = true, o.force_ega = true; })},
+        {{"-keyb2", "-ega"}, Outcome::GO_ON, with([](auto& o) {
+             o.alternate_keyboard = true, o.force_ega = true;
+         })},
         // World names: cut to eight and given ".KWT" only when they have no extension.
         {{"-lgame"}, Outcome::GO_ON, with([](auto& o) { o.world_file = "game.KWT"; })},
         {{"-Lgame"}, Outcome::GO_ON, with([](auto& o) { o.world_file = "game.KWT"; })},
@@ -45,27 +45,39 @@ TEST(CommandLine, OptionsAndOutcomes) {
         {{"-l"}, Outcome::GO_ON, none},
         {{"-la", "-lb"}, Outcome::GO_ON, with([](auto& o) { o.world_file = "b.KWT"; })},
         // Sound card settings: digits up to the first that is not one, low 16 bits kept.
-        {{"-PORT220"},
-         Outcome::GO_ON,
-         with([](auto& o) { o.sound_port = 0x220, o.sound_settings_given = true; })},
-        {{"-port2aG"},
-         Outcome::GO_ON,
-         with([](auto& o) { o.sound_port = 0x2a, o.sound_settings_given = true; })},
-        {{"-port"}, Outcome::GO_ON, with([](auto& o) { o.sound_port = 0, o.sound_settings_given = true; })},
-        {{"-port12345"},
-         Outcome::GO_ON,
-         with([](auto& o) { o.sound_port = 0x2345, o.sound_settings_given = true; })},
-        {{"-portffff"},
-         Outcome::GO_ON,
-         with([](auto& o) { o.sound_port = -1, o.sound_settings_given = true; })},
-        {{"-irq10"}, Outcome::GO_ON, with([](auto& o) { o.sound_irq = 10, o.sound_settings_given = true; })},
-        {{"-irq7x"}, Outcome::GO_ON, with([](auto& o) { o.sound_irq = 7, o.sound_settings_given = true; })},
-        {{"-irqa"}, Outcome::GO_ON, with([](auto& o) { o.sound_irq = 0, o.sound_settings_given = true; })},
-        {{"-irq65537"},
-         Outcome::GO_ON,
-         with([](auto& o) { o.sound_irq = 1, o.sound_settings_given = true; })},
-        {{"-dma3"}, Outcome::GO_ON, with([](auto& o) { o.sound_dma = 3, o.sound_settings_given = true; })},
-        {{"-dma"}, Outcome::GO_ON, with([](auto& o) { o.sound_dma = 0, o.sound_settings_given = true; })},
+        {{"-PORT220"}, Outcome::GO_ON, with([](auto& o) {
+             o.sound_port = 0x220, o.sound_settings_given = true;
+         })},
+        {{"-port2aG"}, Outcome::GO_ON, with([](auto& o) {
+             o.sound_port = 0x2a, o.sound_settings_given = true;
+         })},
+        {{"-port"}, Outcome::GO_ON, with([](auto& o) {
+             o.sound_port = 0, o.sound_settings_given = true;
+         })},
+        {{"-port12345"}, Outcome::GO_ON, with([](auto& o) {
+             o.sound_port = 0x2345, o.sound_settings_given = true;
+         })},
+        {{"-portffff"}, Outcome::GO_ON, with([](auto& o) {
+             o.sound_port = -1, o.sound_settings_given = true;
+         })},
+        {{"-irq10"}, Outcome::GO_ON, with([](auto& o) {
+             o.sound_irq = 10, o.sound_settings_given = true;
+         })},
+        {{"-irq7x"}, Outcome::GO_ON, with([](auto& o) {
+             o.sound_irq = 7, o.sound_settings_given = true;
+         })},
+        {{"-irqa"}, Outcome::GO_ON, with([](auto& o) {
+             o.sound_irq = 0, o.sound_settings_given = true;
+         })},
+        {{"-irq65537"}, Outcome::GO_ON, with([](auto& o) {
+             o.sound_irq = 1, o.sound_settings_given = true;
+         })},
+        {{"-dma3"}, Outcome::GO_ON, with([](auto& o) {
+             o.sound_dma = 3, o.sound_settings_given = true;
+         })},
+        {{"-dma"}, Outcome::GO_ON, with([](auto& o) {
+             o.sound_dma = 0, o.sound_settings_given = true;
+         })},
         // The hidden option counts its occurrences; what follows its byte is not read.
         {{"-\x04"}, Outcome::GO_ON, with([](auto& o) { o.debug_level = 1; })},
         {{"-\x04", "/\x04zz"}, Outcome::GO_ON, with([](auto& o) { o.debug_level = 2; })},

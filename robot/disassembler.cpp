@@ -1,0 +1,263 @@
+// The text form of program lines, printed from the command templates.
+//
+// Values that have no word of their own print as decimal numbers, which the
+// assembler reads back to the same value: things without a name and ids of
+// 128 or more, colours above the any-colour wildcard, params above 256,
+// directions above 255, equalities above 5, conditions whose low byte is above
+// 17, and chars that cannot stand between single quotes on a text line (0, the
+// line ends 10 and 13, the quotes 34 and 39) or above 255.
+#include "robot/disassembler.h"
+
+#include <array>
+#include <charconv>
+
+#include "robot/command_table.h"
+#include "robot/program_format.h"
+#include "screen/thing_catalogue.h"
+
+namespace kw {
+namespace {
+
+constexpr char HEX_LOWER[] = "0123456789abcdef";
+constexpr char HEX_UPPER[] = "0123456789ABCDEF";
+
+// A small text under construction; the longest single token is a direction
+// with all four modifier words or a condition followed by one.
+class Scratch {
+public:
+    void clear() { n_ = 0; }
+    void put(char c) {
+        if (n_ < buf_.size()) buf_[n_++] = c;
+    }
+    void put(std::string_view s) {
+        for (char c : s) put(c);
+    }
+    void put_lower(std::string_view s) {
+        for (char c : s) put(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    void put_decimal(long v) {
+        char tmp[24];
+        auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
+        put(std::string_view(tmp, static_cast<size_t>(r.ptr - tmp)));
+    }
+    void put_hex(unsigned v) {
+        char tmp[8];
+        int n = 0;
+        do {
+            tmp[n++] = HEX_LOWER[v & 15];
+            v >>= 4;
+        } while (v != 0);
+        while (n > 0) put(tmp[--n]);
+    }
+    std::string_view view() const { return {buf_.data(), n_}; }
+
+private:
+    std::array<char, 64> buf_{};
+    size_t n_ = 0;
+};
+
+class Printer {
+public:
+    Printer(const DisplayOptions& options, TokenSink& sink) : options_(options), sink_(sink) {}
+
+    void emit(TokenClass cls, std::string_view text) {
+        LineToken t;
+        t.token_class = cls;
+        t.text = text;
+        sink_.token(t);
+    }
+
+    void word(TokenClass cls, std::string_view text, bool lower) {
+        if (!lower) {
+            emit(cls, text);
+            return;
+        }
+        s_.clear();
+        s_.put_lower(text);
+        emit(cls, s_.view());
+    }
+
+    void keyword(std::string_view text) { word(TokenClass::KEYWORD, text, options_.lowercase_keywords); }
+
+    void filler(uint8_t code) {
+        word(TokenClass::FILLER, FILLER_WORDS[code - FILLER_FIRST], options_.lowercase_keywords);
+    }
+
+    void decimal(TokenClass cls, long v) {
+        s_.clear();
+        s_.put_decimal(v);
+        emit(cls, s_.view());
+    }
+
+    void direction_text(uint16_t v) {
+        for (const ModifierName& m : MODIFIER_NAMES) {
+            if (v & m.bit) {
+                s_.put(m.name);
+                s_.put(' ');
+            }
+        }
+        s_.put(DIRECTION_NAMES[v & 15]);
+    }
+
+    void immediate(uint8_t kind, uint16_t v) {
+        s_.clear();
+        switch (kind) {
+        case PARAM_NUMBER:
+            if (options_.number_base == 16) {
+                s_.put('$');
+                s_.put_hex(v);
+            } else {
+                s_.put_decimal(static_cast<int16_t>(v));
+            }
+            emit(TokenClass::NUMBER, s_.view());
+            return;
+        case PARAM_PARAM:
+            if (v > PARAM_ANY) return decimal(TokenClass::PARAM, v);
+            if (v == PARAM_ANY) return emit(TokenClass::PARAM, "p??");
+            s_.put('p');
+            s_.put(HEX_LOWER[v >> 4]);
+            s_.put(HEX_LOWER[v & 15]);
+            emit(TokenClass::PARAM, s_.view());
+            return;
+        case PARAM_CHAR:
+            if (v == 0 || v == 10 || v == 13 || v == '"' || v == '\'' || v > 255)
+                return decimal(TokenClass::CHAR, v);
+            s_.put('\'');
+            s_.put(static_cast<char>(v));
+            s_.put('\'');
+            emit(TokenClass::CHAR, s_.view());
+            return;
+        case PARAM_COLOR:
+            color(v);
+            return;
+        case PARAM_THING: {
+            std::string_view name = v < 128 ? thing_name(static_cast<uint8_t>(v)) : "";
+            if (name.empty() || name == "[unknown]") return decimal(TokenClass::THING, v);
+            emit(TokenClass::THING, name);
+            return;
+        }
+        case PARAM_DIR:
+            if (v > 255) return decimal(TokenClass::DIRECTION, v);
+            direction_text(v);
+            emit(TokenClass::DIRECTION, s_.view());
+            return;
+        case PARAM_ITEM:
+            emit(TokenClass::ITEM, v < ITEM_COUNT ? ITEM_NAMES[v] : "INVALID");
+            return;
+        case PARAM_EQUALITY:
+            if (v >= EQUALITY_COUNT) return decimal(TokenClass::EQUALITY, v);
+            emit(TokenClass::EQUALITY, EQUALITY_NAMES[v]);
+            return;
+        case PARAM_CONDITION: {
+            uint8_t cond = static_cast<uint8_t>(v & 0xFF);
+            if (cond >= CONDITION_COUNT) return decimal(TokenClass::CONDITION, v);
+            word(TokenClass::CONDITION, CONDITION_NAMES[cond], options_.lowercase_keywords);
+            if (condition_takes_direction(cond)) {
+                emit(TokenClass::SPACE, " ");
+                s_.clear();
+                direction_text(static_cast<uint16_t>(v >> 8));
+                emit(TokenClass::DIRECTION, s_.view());
+            }
+            return;
+        }
+        default:  // an immediate where a string belongs prints nothing
+            return;
+        }
+    }
+
+    void color(uint16_t v) {
+        if (v > COLOR_ANY) return decimal(TokenClass::COLOR, v);
+        s_.put('c');
+        if (v == COLOR_ANY) {
+            s_.put("??");
+        } else if (v >= COLOR_ANY_FOREGROUND) {
+            s_.put(HEX_UPPER[v - COLOR_ANY_FOREGROUND]);
+            s_.put('?');
+        } else if (v >= COLOR_ANY_BACKGROUND) {
+            s_.put('?');
+            s_.put(HEX_UPPER[v - COLOR_ANY_BACKGROUND]);
+        } else {
+            s_.put(HEX_LOWER[v >> 4]);
+            s_.put(HEX_LOWER[v & 15]);
+        }
+        LineToken t;
+        t.token_class = TokenClass::COLOR;
+        t.text = s_.view();
+        t.color_immediate = true;
+        t.color = v;
+        sink_.token(t);
+    }
+
+    void string(std::string_view text) {
+        // A string token is up to 256 characters: it goes out in three
+        // pieces so that nothing is copied.
+        LineToken t;
+        t.token_class = TokenClass::STRING;
+        t.text = "\"";
+        sink_.token(t);
+        t.text = text;
+        if (!text.empty()) sink_.token(t);
+        t.text = "\"";
+        sink_.token(t);
+    }
+
+private:
+    const DisplayOptions& options_;
+    TokenSink& sink_;
+    Scratch s_;
+};
+
+class TextSink : public TokenSink {
+public:
+    explicit TextSink(std::string& out) : out_(out) {}
+    void token(const LineToken& t) override { out_.append(t.text); }
+
+private:
+    std::string& out_;
+};
+
+}  // namespace
+
+void disassemble_tokens(std::span<const uint8_t> line_bytes, const DisplayOptions& options,
+                        TokenSink& sink) {
+    LineView line(line_bytes);
+    if (line.length() == 0 || line.bytes().size() < 2) return;
+    const CommandInfo& info = command_info(line.command());
+    Printer out(options, sink);
+    ParamCursor params(line);
+    TemplateTokens tokens(info.text);
+    bool first = true;
+    for (std::string_view tok = tokens.next(); !tok.empty(); tok = tokens.next()) {
+        if (!first) out.emit(TokenClass::SPACE, " ");
+        first = false;
+        uint8_t b = static_cast<uint8_t>(tok[0]);
+        if (tok.size() == 1 && is_param_kind(b)) {
+            std::optional<RawParam> p = params.next();
+            if (!p) continue;  // the line ends before its template does
+            if (p->is_string)
+                out.string(p->text);
+            else
+                out.immediate(b, p->value);
+        } else if (tok.size() == 1 && is_filler_code(b)) {
+            out.filler(b);
+        } else {
+            out.keyword(tok);
+        }
+    }
+}
+
+size_t disassemble_line(std::span<const uint8_t> line, const DisplayOptions& options,
+                        std::string& out) {
+    out.clear();
+    TextSink sink(out);
+    disassemble_tokens(line, options, sink);
+    return out.size();
+}
+
+std::string disassemble_line(std::span<const uint8_t> line, const DisplayOptions& options) {
+    std::string out;
+    disassemble_line(line, options, out);
+    return out;
+}
+
+}  // namespace kw

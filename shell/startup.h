@@ -1,0 +1,147 @@
+// Start-up and shutdown: the program's entry sequence, step by step.
+//
+// Start-up checks the display, reads the command line, brings up the screen,
+// the mouse, the timer, the world's storage and the keyboard while the
+// start-up screen reports what it found, runs the configuration step, starts
+// the sound system and hands over to the title screen. Shutdown takes down what
+// start-up brought up, in the reverse order, and gives the exit code.
+//
+// The services of other parts of the program are reached through
+// shell/startup_services.h; those this build does not have are left out and
+// named on the error output, so the start-up screen never reports what nobody
+// checked.
+//
+// "E to Exit to Dos" in any message box throws FatalExit (ui/error_box.h);
+// run_program catches it at the entry, shuts the sound system down, runs the
+// shutdown and ends with exit code 3.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/random.h"
+#include "shell/command_line.h"
+#include "shell/program_paths.h"
+#include "shell/startup_services.h"
+#include "world/context.h"
+
+namespace kw {
+
+struct World;
+
+enum ExitCode : int {
+    EXIT_NORMAL = 0,  // also after Esc in the configuration step and after the out-of-memory notice
+    EXIT_NO_EGA = 1,
+    EXIT_HELP = 2,
+    EXIT_FATAL = 3,
+};
+
+// Colours of the start-up screen's reports.
+constexpr uint8_t REPORT_NORMAL = 121;
+constexpr uint8_t REPORT_PROBLEM = 124;
+constexpr uint8_t REPORT_FORCED = 125;
+constexpr uint8_t STARTUP_TITLE_COLOR = 127;
+constexpr uint8_t STARTUP_LABEL_COLOR = 122;
+
+// Less conventional memory than this left after start-up is out of memory.
+constexpr uint32_t MINIMUM_FREE_CORE_KB = 20;
+
+inline constexpr std::string_view NO_EGA_MESSAGE =
+    "\n\nSorry, Kwarthel requires an EGA graphics card or better.\n";
+
+// Where the program was started from.
+struct ProgramLocation {
+    std::filesystem::path executable;
+    std::filesystem::path current_dir;
+    std::filesystem::path source_data_dir;
+};
+
+class Program {
+public:
+    // out and err stand for the standard output and the error output.
+    Program(const StartupServices& services, std::FILE* out, std::FILE* err);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Start-up, the title screen and start-up's last step; returns the exit
+    // code. FatalExit passes through to the caller.
+    int run(std::span<const std::string_view> args, const ProgramLocation& where);
+    // After the fatal exit, before shut_down.
+    void stop_sound();
+    // Takes down whatever start-up brought up; returns code.
+    int shut_down(int code);
+
+    const StartOptions& options() const { return options_; }
+    const ProgramPaths& paths() const { return paths_; }
+    uint8_t display_class() const { return display_class_; }
+    Context& context() { return context_; }
+    Random& random() { return random_; }
+    // The services start-up had to leave out, in the order it met them.
+    const std::vector<std::string>& missing_services() const { return missing_; }
+
+private:
+    // Start-up steps; those that can end the program return false.
+    bool check_display();                                            // 2
+    bool read_command_line(std::span<const std::string_view> args);  // 3
+    void apply_force_ega();                                          // 4
+    void prepare_display();                                          // 5
+    void build_paths(const ProgramLocation& where);                  // 6
+    void enter_text_mode();                                          // 7
+    void load_charset();                                             // 8
+    void draw_startup_screen();                                      // 9
+    void report_hardware();                                          // 10
+    void start_timer();                                              // 11
+    void allocate_storage();                                         // 12
+    void install_services();                                         // 13
+    void report_free_memory();                                       // 14
+    bool check_memory();                                             // 15
+    bool configure();                                                // 16
+    void start_sound();                                              // 17
+    void first_run_help();                                           // 18
+    void run_title_screen();                                         // 19
+    void store_settings_and_stop_sound();                            // 20
+
+    void report(int column, int row, std::string_view text, uint8_t color);
+    void report_out_of_memory();
+    void missing(std::string_view service);
+    void say_what_is_missing();
+
+    StartupServices services_;
+    std::FILE* out_;
+    std::FILE* err_;
+
+    StartOptions options_;
+    ProgramPaths paths_;
+    uint8_t display_class_ = DISPLAY_VGA;
+    Random random_;
+    std::unique_ptr<World> world_;
+    Context context_;
+    ConfigurationResult configuration_;
+    std::vector<std::string> missing_;
+
+    // What start-up has brought up, so that shutdown takes down just that.
+    bool started_ = false;  // past the command line
+    bool display_prepared_ = false;
+    bool charset_loaded_ = false;
+    bool window_buffers_ = false;
+    bool mouse_installed_ = false;
+    bool timer_started_ = false;
+    bool keyboard_installed_ = false;
+    bool allocation_failed_ = false;
+    bool sound_started_ = false;
+    bool missing_said_ = false;
+};
+
+// The whole program from its entry: start-up, the title screen, shutdown, and
+// the fatal exit. Returns the exit code.
+int run_program(const StartupServices& services, std::span<const std::string_view> args,
+                const ProgramLocation& where, std::FILE* out, std::FILE* err);
+
+}  // namespace kw

@@ -1,0 +1,119 @@
+// Every line the assembler can make survives the disassembler and the
+// assembler: for every command with a template, lines with random parameters
+// of every form their kinds allow print as text that assembles to the same
+// bytes, under every display option.
+//
+// The generator keeps to what the assembler can produce, which leaves out:
+// - strings holding a double quote: no text form makes one (a double quote
+//   always ends a string, and bare text turns it into a single quote);
+// - conditions that take no direction with a non-zero high byte: the text
+//   shows no direction for them, so the byte comes back as 0 (the
+//   interpreter ignores it);
+// - values beyond their kind's range: they print as numbers, which come back
+//   unchanged except where a named thing's default colour or param stands
+//   next to them (tested in the disassembler's own cases).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "robot/assembler.h"
+#include "robot/command_table.h"
+#include "robot/disassembler.h"
+#include "robot/program_format.h"
+#include "tests/robot/robot_test_util.h"
+
+namespace kw {
+namespace {
+
+class LineMaker {
+public:
+    explicit LineMaker(uint32_t seed) : rng_(seed) {}
+
+    int below(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
+
+    std::string text(int max_len) {
+        // Printable characters, separators, quotes other than the double one,
+        // and bytes above 127.
+        static constexpr char POOL[] = "abcXYZ019 ,;'?!=<>$-p&%*[:.|/@~";
+        std::string s;
+        int n = below(max_len + 1);
+        for (int i = 0; i < n; ++i) {
+            if (below(8) == 0)
+                s += static_cast<char>(128 + below(128));
+            else
+                s += POOL[below(static_cast<int>(sizeof POOL) - 1)];
+        }
+        return s;
+    }
+
+    void param(LineBuilder& line, uint8_t kind) {
+        bool counter = kind_accepts_counter(kind) && below(4) == 0;
+        if (kind == PARAM_STRING || counter) {
+            line.string(text(12));
+            return;
+        }
+        int v = 0;
+        switch (kind) {
+        case PARAM_NUMBER: v = below(65536); break;
+        case PARAM_CHAR: v = below(256); break;
+        case PARAM_COLOR: v = below(COLOR_ANY + 1); break;
+        case PARAM_DIR: v = below(256); break;
+        case PARAM_ITEM: v = below(ITEM_COUNT); break;
+        case PARAM_EQUALITY: v = below(EQUALITY_COUNT); break;
+        case PARAM_CONDITION: {
+            int cond = below(CONDITION_COUNT);
+            v = cond | (condition_takes_direction(static_cast<uint8_t>(cond)) ? below(256) << 8 : 0);
+            break;
+        }
+        case PARAM_THING: v = below(128); break;
+        case PARAM_PARAM: v = below(PARAM_ANY + 1); break;
+        }
+        line.immediate(static_cast<uint16_t>(v));
+    }
+
+private:
+    std::mt19937 rng_;
+};
+
+TEST(RoundTrip, EveryTemplateWithRandomParameters) {
+    LineMaker maker(2026);
+    DisplayOptions options[4];
+    options[1].lowercase_keywords = false;
+    options[2].number_base = 16;
+    options[3].lowercase_keywords = false;
+    options[3].number_base = 16;
+    std::string text;
+    int checked = 0;
+    for (int c = 0; c < COMMAND_COUNT; ++c) {
+        const CommandInfo& info = command_info(static_cast<uint8_t>(c));
+        if (info.text.empty()) continue;
+        for (int sample = 0; sample < 300; ++sample) {
+            LineBuilder line(static_cast<uint8_t>(c));
+            for (int k = 0; k < info.param_count; ++k) maker.param(line, info.kinds[k]);
+            ASSERT_TRUE(line.finish(MAX_ASSEMBLED_LENGTH));
+            const DisplayOptions& opt = options[sample % 4];
+            disassemble_line(line.bytes(), opt, text);
+            AssembledLine back;
+            bool ok = try_assemble_line(text, back);
+            std::string want = test::to_hex(line.bytes().data(), line.size());
+            ASSERT_TRUE(ok) << "command " << c << ": " << text << "\n  from " << want;
+            ASSERT_EQ(test::to_hex(back.bytes.data(), back.size), want)
+                << "command " << c << ": " << text;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 230 * 300);
+}
+
+// The blank line has no template: its text is empty, which assembles to it.
+TEST(RoundTrip, BlankLine) {
+    LineBuilder blank(CMD_BLANK);
+    ASSERT_TRUE(blank.finish());
+    AssembledLine back;
+    ASSERT_TRUE(try_assemble_line(disassemble_line(blank.bytes()), back));
+    EXPECT_EQ(test::to_hex(back.bytes.data(), back.size), "01 2F 01");
+}
+
+}  // namespace
+}  // namespace kw
