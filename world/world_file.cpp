@@ -6,8 +6,11 @@
 #include <memory>
 
 #include "platform/display.h"
+#include "platform/files.h"
+#include "platform/platform.h"
 #include "screen/charset_palette.h"
 #include "ui/error_box.h"
+#include "ui/progress_meter.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/protection.h"
@@ -485,7 +488,7 @@ uint16_t saved_game_version(std::span<const uint8_t, 5> magic) {
 }
 
 int load_world(Context& ctx, WorldFileHooks& hooks, std::string_view file_name,
-               uint8_t password_mode, bool is_saved_game, SavedGameState* game) {
+               uint8_t password_mode, bool is_saved_game, LoadDetails* details) {
     File file = ctx.platform->files->open(file_name, OpenMode::READ);
     std::vector<uint8_t> bytes;
     if (file.is_open()) {
@@ -507,9 +510,10 @@ int load_world(Context& ctx, WorldFileHooks& hooks, std::string_view file_name,
     if (hooks.progress) hooks.progress->open("Loading...", image->board_count + 1);
     apply_file(ctx, hooks, *image, file);
     if (hooks.progress) hooks.progress->close();
-    if (game) {
-        game->current_board = image->saved_current_board;
-        game->faded = image->faded;
+    if (details) {
+        details->version = version;
+        details->current_board = image->saved_current_board;
+        details->faded = image->faded;
     }
     return 0;
 }

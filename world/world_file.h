@@ -54,9 +54,11 @@ enum PasswordMode : uint8_t {
     PASSWORD_SWAP = 255,  // as play, but only when the password differs from the world's
 };
 
-// What a saved game hands back besides the world: the board that was current
-// (the caller makes it current) and whether the screen was faded out.
-struct SavedGameState {
+// What a load hands back besides the world: the file's version and, for a
+// saved game, the board that was current (the caller makes it current) and
+// whether the screen was faded out.
+struct LoadDetails {
+    uint16_t version = 0;
     uint8_t current_board = 0;
     bool faded = false;
 };
@@ -71,6 +73,6 @@ int save_world(Context& ctx, WorldFileHooks& hooks, std::string_view file_name, 
 // 0 on success, 1 on failure (reported). After a successful load no board is
 // current; the caller makes one current.
 int load_world(Context& ctx, WorldFileHooks& hooks, std::string_view file_name,
-               uint8_t password_mode, bool is_saved_game, SavedGameState* game = nullptr);
+               uint8_t password_mode, bool is_saved_game, LoadDetails* details = nullptr);
 
 }  // namespace kw

@@ -15,4 +15,7 @@ struct Command {
 
 std::span<const Command> commands();
 
+int info_command(int argc, char** argv);
+int new_command(int argc, char** argv);
+
 }  // namespace kw::tool

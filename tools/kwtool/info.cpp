@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display.h"
+
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/headless_world.h"
 #include "world/board_store.h"
@@ -122,14 +124,10 @@ int info_command(int argc, char** argv) {
 
     HeadlessWorld hw;
     const bool saved_game = ends_with_sav(path);
-    std::vector<uint8_t> file;
-    if (!hw.read_file(path, file)) {
-        std::fprintf(stderr, "kwtool info: cannot open %s\n", path);
-        return 1;
-    }
-    // The password is checked here for every protected world, whatever its
-    // mode: inspecting a world shows what its author protected.
-    if (load_world_bytes(hw.ctx, hw.hooks, file, PASSWORD_NONE, saved_game) != 0) {
+    // Every protected world needs its password here, whatever its mode:
+    // inspecting a world shows what its author protected. It is checked once
+    // the file is read, since the key comes from the password in the file.
+    if (!hw.load(path, PASSWORD_NONE, saved_game)) {
         std::fprintf(stderr, "kwtool info: %s: %s\n", path, hw.last_report().c_str());
         return 1;
     }
@@ -145,12 +143,7 @@ int info_command(int argc, char** argv) {
             return 1;
         }
     }
-    uint16_t version = FILE_VERSION;
-    if (!saved_game && file.size() >= 29) {
-        size_t at = BOARD_NAME_FIELD + 1 + (file[BOARD_NAME_FIELD] != 0 ? 15 : 0);
-        if (file.size() >= at + 3)
-            version = world_version(std::span<const uint8_t, 3>(file.data() + at, 3));
-    }
+    const uint16_t version = hw.loaded_version();
 
     std::vector<BoardFacts> boards;
     for (int n = 0; n < BOARD_COUNT; ++n) {

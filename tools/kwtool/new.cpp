@@ -67,7 +67,7 @@ int new_command(int argc, char** argv) {
         std::strncpy(world.board_names[0], title, BOARD_NAME_FIELD - 1);
         draw_title(world, title);
     }
-    if (!hw.store_current() || hw.save(path) != 0) {
+    if (!hw.store_current() || !hw.save(path)) {
         std::fprintf(stderr, "kwtool new: %s: %s\n", path, hw.last_report().c_str());
         return 1;
     }
