@@ -15,7 +15,6 @@
 //   Charset      screen/charset_palette.h  the world's character set
 //   Palette      screen/charset_palette.h  the world's palette and intensities
 //   Engine       game/engine.h          the game cycle's state and the engine's hooks
-//   WorldHooks   world/world_ops.h      the screen defaults that new_world and start_game load
 //   Random       screen/random.h        the random generator
 #pragma once
 
@@ -30,7 +29,6 @@ class Music;
 class TextScreen;
 class Charset;
 class Palette;
-struct WorldHooks;
 struct Engine;
 class Random;
 
@@ -45,7 +43,6 @@ struct Context {
     Charset* charset = nullptr;
     Palette* palette = nullptr;
     Engine* engine = nullptr;
-    WorldHooks* world_hooks = nullptr;
     Random* random = nullptr;
 };
 
