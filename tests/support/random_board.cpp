@@ -72,6 +72,9 @@ void make_random_board(World& world, RobotMemory& memory, std::mt19937& rng,
         random_layer(b.overlay_char, h, rng);
         random_layer(b.overlay_color, h, rng);
     }
+    // A board always has its player, so that making it current changes
+    // nothing.
+    b.level_id[0] = 127;
 
     auto random_record = [&](auto& record, auto read, int size) {
         std::vector<uint8_t> bytes(static_cast<size_t>(size));
