@@ -15,4 +15,7 @@ struct Command {
 
 std::span<const Command> commands();
 
+int asm_command(int argc, char** argv);
+int disasm_command(int argc, char** argv);
+
 }  // namespace kw::tool
