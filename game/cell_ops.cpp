@@ -1,10 +1,13 @@
 // Cell operations of the current board.
 #include "game/cell_ops.h"
 
+#include <algorithm>
+
 #include "game/engine.h"
 #include "screen/thing_catalogue.h"
 #include "world/context.h"
 #include "world/world.h"
+#include "world/world_ops.h"
 
 namespace kw {
 namespace {
@@ -46,6 +49,20 @@ EngineHooks* hooks_of(Context& ctx) {
 // The robot a cell names, when it names a used board robot.
 bool names_board_robot(const World& world, uint8_t param) {
     return param >= 1 && param < GLOBAL_ROBOT && world.board.robots[param].used == 1;
+}
+
+// The player is about to take this cell: the object standing there loses its
+// record. A sensor goes under him and keeps its own.
+void free_record_at(Context& ctx, int i) {
+    World& world = *ctx.world;
+    const uint8_t id = world.board.level_id[i];
+    const uint8_t slot = world.board.level_param[i];
+    if (!ctx.memory) return;
+    if ((id == ROBOT || id == PUSHABLE_ROBOT) && slot >= 1 && slot < GLOBAL_ROBOT) {
+        clear_robot(world, *ctx.memory, slot);
+    } else if ((id == SIGN || id == SCROLL) && slot >= 1 && slot < SCROLL_SLOTS) {
+        clear_scroll(world, *ctx.memory, slot);
+    }
 }
 
 }  // namespace
@@ -137,6 +154,22 @@ void clear_under(Board& board, int x, int y) {
     if (!valid_index(i)) return;
     empty_under(board, i);
     board.update_marks[i] |= MARK_CHANGED;
+}
+
+void put_player(Context& ctx, int x, int y) {
+    World& world = *ctx.world;
+    Board& b = world.board;
+    GameState& g = world.game;
+    x = std::clamp(x, 0, std::max(1, int{b.header.board_width}) - 1);
+    y = std::clamp(y, 0, std::max(1, int{b.header.board_height}) - 1);
+    if (g.player_x == x && g.player_y == y && b.level_id[cell_index(b, x, y)] == PLAYER) return;
+    const int from = cell_index(b, g.player_x, g.player_y);
+    if (valid_index(from) && b.level_id[from] == PLAYER) remove_thing_at(world, from);
+    g.player_x = static_cast<uint16_t>(x);
+    g.player_y = static_cast<uint16_t>(y);
+    const int to = cell_index(b, x, y);
+    free_record_at(ctx, to);
+    place_thing_at(world, to, PLAYER, 0, 0);
 }
 
 int move_thing(Context& ctx, int x, int y, int dir, uint16_t flags) {

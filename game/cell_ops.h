@@ -77,6 +77,13 @@ void clear_cell(Board& board, int x, int y);
 // Only the under layer (0, 7, 0).
 void clear_under(Board& board, int x, int y);
 
+// Moves the player to (x, y), clamped into the board: he leaves his cell (when
+// it holds him), player_x and player_y become the target, and he is placed
+// there. A Sensor at the target goes under him and keeps its record; the
+// record of a robot, sign or scroll standing there is freed. When he already
+// stands there nothing changes.
+void put_player(Context& ctx, int x, int y);
+
 // Moves the thing at (x, y) one cell in dir under the rules of flags; gives a
 // MoveResult. Pushing, transports and the touch of robots go through the
 // engine's hooks (game/engine.h).

@@ -3,7 +3,7 @@
 // the hooks through which the cell operations and the cycle reach the units
 // that act on the board in their own ways: pushing and transports, the board
 // update, the player's moves, projectiles, robot turns and labels, sound
-// effects, the mouse snapshot.
+// effects.
 //
 // A hook is installed by the unit that provides the service (the program's
 // start-up installs them all). While a hook is empty, what asks for it goes
@@ -95,8 +95,6 @@ struct EngineHooks {
     // The numbered sound effects, and emptying the queue.
     std::function<void(Context&, int effect)> play_sfx;
     std::function<void(Context&)> stop_sfx;
-    // Copies the mouse state into what robots read.
-    std::function<void(Context&)> publish_mouse;
 };
 
 struct Engine {

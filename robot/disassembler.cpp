@@ -11,8 +11,10 @@
 #include <array>
 #include <charconv>
 
+#include "robot/color_swatch.h"
 #include "robot/command_table.h"
 #include "robot/program_format.h"
+#include "screen/text_screen.h"
 #include "screen/thing_catalogue.h"
 
 namespace kw {
@@ -77,7 +79,9 @@ public:
         emit(cls, s_.view());
     }
 
-    void keyword(std::string_view text) { word(TokenClass::KEYWORD, text, options_.lowercase_keywords); }
+    void keyword(std::string_view text) {
+        word(TokenClass::KEYWORD, text, options_.lowercase_keywords);
+    }
 
     void filler(uint8_t code) {
         word(TokenClass::FILLER, FILLER_WORDS[code - FILLER_FIRST], options_.lowercase_keywords);
@@ -102,66 +106,66 @@ public:
     void immediate(uint8_t kind, uint16_t v) {
         s_.clear();
         switch (kind) {
-        case PARAM_NUMBER:
-            if (options_.number_base == 16) {
-                s_.put('$');
-                s_.put_hex(v);
-            } else {
-                s_.put_decimal(static_cast<int16_t>(v));
+            case PARAM_NUMBER:
+                if (options_.number_base == 16) {
+                    s_.put('$');
+                    s_.put_hex(v);
+                } else {
+                    s_.put_decimal(static_cast<int16_t>(v));
+                }
+                emit(TokenClass::NUMBER, s_.view());
+                return;
+            case PARAM_PARAM:
+                if (v > PARAM_ANY) return decimal(TokenClass::PARAM, v);
+                if (v == PARAM_ANY) return emit(TokenClass::PARAM, "p??");
+                s_.put('p');
+                s_.put(HEX_LOWER[v >> 4]);
+                s_.put(HEX_LOWER[v & 15]);
+                emit(TokenClass::PARAM, s_.view());
+                return;
+            case PARAM_CHAR:
+                if (v == 0 || v == 10 || v == 13 || v == '"' || v == '\'' || v > 255)
+                    return decimal(TokenClass::CHAR, v);
+                s_.put('\'');
+                s_.put(static_cast<char>(v));
+                s_.put('\'');
+                emit(TokenClass::CHAR, s_.view());
+                return;
+            case PARAM_COLOR:
+                color(v);
+                return;
+            case PARAM_THING: {
+                std::string_view name = v < 128 ? thing_name(static_cast<uint8_t>(v)) : "";
+                if (name.empty() || name == "[unknown]") return decimal(TokenClass::THING, v);
+                emit(TokenClass::THING, name);
+                return;
             }
-            emit(TokenClass::NUMBER, s_.view());
-            return;
-        case PARAM_PARAM:
-            if (v > PARAM_ANY) return decimal(TokenClass::PARAM, v);
-            if (v == PARAM_ANY) return emit(TokenClass::PARAM, "p??");
-            s_.put('p');
-            s_.put(HEX_LOWER[v >> 4]);
-            s_.put(HEX_LOWER[v & 15]);
-            emit(TokenClass::PARAM, s_.view());
-            return;
-        case PARAM_CHAR:
-            if (v == 0 || v == 10 || v == 13 || v == '"' || v == '\'' || v > 255)
-                return decimal(TokenClass::CHAR, v);
-            s_.put('\'');
-            s_.put(static_cast<char>(v));
-            s_.put('\'');
-            emit(TokenClass::CHAR, s_.view());
-            return;
-        case PARAM_COLOR:
-            color(v);
-            return;
-        case PARAM_THING: {
-            std::string_view name = v < 128 ? thing_name(static_cast<uint8_t>(v)) : "";
-            if (name.empty() || name == "[unknown]") return decimal(TokenClass::THING, v);
-            emit(TokenClass::THING, name);
-            return;
-        }
-        case PARAM_DIR:
-            if (v > 255) return decimal(TokenClass::DIRECTION, v);
-            direction_text(v);
-            emit(TokenClass::DIRECTION, s_.view());
-            return;
-        case PARAM_ITEM:
-            emit(TokenClass::ITEM, v < ITEM_COUNT ? ITEM_NAMES[v] : "INVALID");
-            return;
-        case PARAM_EQUALITY:
-            if (v >= EQUALITY_COUNT) return decimal(TokenClass::EQUALITY, v);
-            emit(TokenClass::EQUALITY, EQUALITY_NAMES[v]);
-            return;
-        case PARAM_CONDITION: {
-            uint8_t cond = static_cast<uint8_t>(v & 0xFF);
-            if (cond >= CONDITION_COUNT) return decimal(TokenClass::CONDITION, v);
-            word(TokenClass::CONDITION, CONDITION_NAMES[cond], options_.lowercase_keywords);
-            if (condition_takes_direction(cond)) {
-                emit(TokenClass::SPACE, " ");
-                s_.clear();
-                direction_text(static_cast<uint16_t>(v >> 8));
+            case PARAM_DIR:
+                if (v > 255) return decimal(TokenClass::DIRECTION, v);
+                direction_text(v);
                 emit(TokenClass::DIRECTION, s_.view());
+                return;
+            case PARAM_ITEM:
+                emit(TokenClass::ITEM, v < ITEM_COUNT ? ITEM_NAMES[v] : "INVALID");
+                return;
+            case PARAM_EQUALITY:
+                if (v >= EQUALITY_COUNT) return decimal(TokenClass::EQUALITY, v);
+                emit(TokenClass::EQUALITY, EQUALITY_NAMES[v]);
+                return;
+            case PARAM_CONDITION: {
+                uint8_t cond = static_cast<uint8_t>(v & 0xFF);
+                if (cond >= CONDITION_COUNT) return decimal(TokenClass::CONDITION, v);
+                word(TokenClass::CONDITION, CONDITION_NAMES[cond], options_.lowercase_keywords);
+                if (condition_takes_direction(cond)) {
+                    emit(TokenClass::SPACE, " ");
+                    s_.clear();
+                    direction_text(static_cast<uint16_t>(v >> 8));
+                    emit(TokenClass::DIRECTION, s_.view());
+                }
+                return;
             }
-            return;
-        }
-        default:  // an immediate where a string belongs prints nothing
-            return;
+            default:  // an immediate where a string belongs prints nothing
+                return;
         }
     }
 
@@ -205,6 +209,58 @@ private:
     const DisplayOptions& options_;
     TokenSink& sink_;
     Scratch s_;
+};
+
+// The colours of highlighted tokens, by class.
+constexpr uint8_t TOKEN_COLORS[] = {
+    0x8F,  // SPACE (never drawn: the row is cleared in this colour)
+    0x8F,  // KEYWORD
+    0x87,  // FILLER
+    0x8E,  // STRING
+    0x8A,  // NUMBER
+    0x8E,  // CHAR
+    0x82,  // COLOR
+    0x82,  // PARAM
+    0x8B,  // THING
+    0x8B,  // ITEM
+    0x80,  // EQUALITY
+    0x8F,  // CONDITION
+    0x83,  // DIRECTION
+};
+constexpr uint8_t ROW_COLOR = 0x8F;
+constexpr int FIRST_TEXT_COLUMN = 2;
+constexpr int LAST_CLEARED_COLUMN = 78;
+
+class ScreenSink : public TokenSink {
+public:
+    ScreenSink(TextScreen& screen, int row, int color, const DisplayOptions& options, int page)
+        : screen_(screen), row_(row), color_(color), options_(options), page_(page) {}
+
+    void token(const LineToken& t) override {
+        if (t.token_class == TokenClass::SPACE) {
+            column_ += static_cast<int>(t.text.size());
+            return;
+        }
+        if (t.color_immediate && options_.show_colors) {
+            color_swatch(screen_, t.color, column_, row_, page_);
+            column_ += 3;
+            return;
+        }
+        uint8_t c = color_ == HIGHLIGHT ? TOKEN_COLORS[static_cast<int>(t.token_class)]
+                                        : static_cast<uint8_t>(color_);
+        for (char ch : t.text) {
+            if (column_ >= 80) return;
+            screen_.put_cell(static_cast<uint8_t>(ch), c, column_++, row_, page_);
+        }
+    }
+
+private:
+    TextScreen& screen_;
+    int row_;
+    int color_;
+    const DisplayOptions& options_;
+    int page_;
+    int column_ = FIRST_TEXT_COLUMN;
 };
 
 class TextSink : public TokenSink {
@@ -258,6 +314,15 @@ std::string disassemble_line(std::span<const uint8_t> line, const DisplayOptions
     std::string out;
     disassemble_line(line, options, out);
     return out;
+}
+
+void draw_program_line(TextScreen& screen, std::span<const uint8_t> line, int row, int color,
+                       const DisplayOptions& options, int page) {
+    uint8_t base = color == HIGHLIGHT ? ROW_COLOR : static_cast<uint8_t>(color);
+    for (int x = 1; x <= LAST_CLEARED_COLUMN; ++x) screen.put_cell(' ', base, x, row, page);
+    ScreenSink sink(screen, row, color, options, page);
+    disassemble_tokens(line, options, sink);
+    screen.put_cell(' ', base, LAST_CLEARED_COLUMN, row, page);
 }
 
 }  // namespace kw

@@ -28,13 +28,13 @@ enum class TokenClass : uint8_t {
     SPACE,
     KEYWORD,
     FILLER,
-    STRING,     // a string parameter with its quotes
+    STRING,  // a string parameter with its quotes
     NUMBER,
     CHAR,
     COLOR,
     PARAM,
     THING,
-    ITEM,       // item names and INVALID
+    ITEM,  // item names and INVALID
     EQUALITY,
     CONDITION,
     DIRECTION,  // with its modifier words
@@ -68,5 +68,18 @@ std::string disassemble_line(std::span<const uint8_t> line, const DisplayOptions
 
 // The longest text a line of at most 257 bytes can print.
 constexpr size_t MAX_LINE_TEXT = 600;
+
+class TextScreen;
+
+// draw_program_line's colour for per-token highlighting.
+constexpr int HIGHLIGHT = -1;
+
+// Draws the line's text on `row` of `page` from column 2, after clearing
+// columns 1..78: every token in its own colour when `color` is HIGHLIGHT,
+// else everything in `color`. With show_colors on, a colour parameter held as
+// an immediate is drawn as its three-cell colour sample. A blank closes the
+// text at column 78; nothing is drawn at column 80 or beyond.
+void draw_program_line(TextScreen& screen, std::span<const uint8_t> line, int row, int color,
+                       const DisplayOptions& options, int page);
 
 }  // namespace kw

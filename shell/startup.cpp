@@ -250,6 +250,8 @@ void Program::allocate_storage() {
         return;
     }
     context_.world = world_.get();
+    // The world the title screen loads: "QUELLAR.KWT" or the "-l" name.
+    world_->file_name = options_.world_file;
     // Robot memory and the board table come with their owners
     // (world/robot_memory.h, world/board_store.h), which this build lacks.
     missing("robot memory");

@@ -15,6 +15,8 @@
 //   Charset      screen/charset_palette.h  the world's character set
 //   Palette      screen/charset_palette.h  the world's palette and intensities
 //   Engine       game/engine.h          the game cycle's state and the engine's hooks
+//   Keyboard     screen/keyboard.h      the held keys and the typed-key queue
+//   Mouse        screen/mouse.h         the mouse, its events and the pointer
 //   Random       screen/random.h        the random generator
 #pragma once
 
@@ -30,6 +32,8 @@ class TextScreen;
 class Charset;
 class Palette;
 struct Engine;
+class Keyboard;
+class Mouse;
 class Random;
 
 struct Context {
@@ -43,6 +47,8 @@ struct Context {
     Charset* charset = nullptr;
     Palette* palette = nullptr;
     Engine* engine = nullptr;
+    Keyboard* keyboard = nullptr;
+    Mouse* mouse = nullptr;
     Random* random = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "tests/robot/robot_test_util.h"
@@ -84,11 +85,14 @@ const TextCase CASES[] = {
     {"PUT 15 Gem p00 TO EAST", "rejected"},
     {"GO Gem 5", "rejected"},
     {"IF ANY Gem \"x\"", "0D 14 00 20 01 00 1C 00 00 00 01 02 78 00 0D"},
+    // Each thing brings its own defaults.
+    {"change from Gem to Boulder",
+     "13 87 00 20 01 00 1C 00 00 00 01 00 20 01 00 08 00 00 00 01 13"},
+    {"change c01 Gem p02 there c03 Boulder",
+     "13 87 00 01 00 00 1C 00 00 02 00 00 03 00 00 08 00 00 00 01 13"},
     // A thing named like a keyword is the keyword, except in a thing slot.
-    {"if c?? Player p?? to NORTH \"x\"",
-     "10 16 00 20 01 00 7F 00 00 00 01 00 01 00 02 78 00 10"},
-    {"if c?? Scroll p?? to NORTH \"x\"",
-     "10 16 00 20 01 00 7E 00 00 00 01 00 01 00 02 78 00 10"},
+    {"if c?? Player p?? to NORTH \"x\"", "10 16 00 20 01 00 7F 00 00 00 01 00 01 00 02 78 00 10"},
+    {"if c?? Scroll p?? to NORTH \"x\"", "10 16 00 20 01 00 7E 00 00 00 01 00 01 00 02 78 00 10"},
     {"put Player to east", "04 43 00 03 00 04"},  // PUT PLAYER to {dir}
     // Conditions take the direction that follows into their high byte.
     {"IF BLOCKED \"x\"", "07 12 00 04 00 02 78 00 07"},
@@ -162,6 +166,31 @@ TEST(Assembler, RejectionShowsBadRobotCommand) {
     EXPECT_EQ(assemble_line(r, "wait 5", line), 0);
     EXPECT_EQ(r.reports().size(), 1u);
     EXPECT_EQ(to_hex(line.bytes.data(), line.size), "04 02 00 05 00 04");
+}
+
+// Arbitrary text never reads or writes out of bounds (the sanitizer build
+// checks), and whatever it accepts is one well-framed line.
+TEST(Assembler, ArbitraryTextIsSafe) {
+    std::mt19937 rng(99);
+    static constexpr char POOL[] = "  ,;\"\"''!=<>$-?cCpP0123456789abefAZ[]:.|%&*/gemGEMtoTOifIF";
+    AssembledLine line;
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        size_t n = rng() % 300;
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t r = static_cast<uint32_t>(rng());
+            text += (r & 7) == 0 ? static_cast<char>(r >> 8) : POOL[(r >> 8) % (sizeof POOL - 1)];
+        }
+        if (!try_assemble_line(text, line)) continue;
+        ++accepted;
+        ASSERT_GE(line.size, 3u);
+        ASSERT_LE(line.bytes[0], MAX_ASSEMBLED_LENGTH);
+        ASSERT_EQ(line.size, size_t{line.bytes[0]} + 2);
+        ASSERT_EQ(line.bytes[line.size - 1], line.bytes[0]);
+        ASSERT_TRUE(LineView(line.span()).params_fill_line()) << text;
+    }
+    EXPECT_GT(accepted, 0);
 }
 
 }  // namespace

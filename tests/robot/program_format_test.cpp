@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,38 @@ TEST(CheckProgram, FindsBrokenFraming) {
         EXPECT_EQ(check.offset, c.offset) << c.bytes;
     }
     EXPECT_EQ(check_program(hex_bytes(THREE_LINES)).lines, 4);
+}
+
+// Walking arbitrary bytes stays inside them (the sanitizer build checks),
+// and a program the check passes walks to its end marker both ways.
+TEST(RobotProgram, ArbitraryBytesAreWalkedSafely) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 5000; ++round) {
+        size_t n = rng() % 64;
+        std::unique_ptr<uint8_t[]> bytes(new uint8_t[n]);
+        for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(rng() % 12);
+        if (n > 0) bytes[0] = PROGRAM_START;
+        std::span<const uint8_t> span(bytes.get(), n);
+        RobotProgram p(span);
+        ProgramCheck check = check_program(span);
+        int lines = 0;
+        size_t pos = FIRST_LINE;
+        for (; !p.is_end(pos) && lines < 100; pos = p.next_line(pos), ++lines) {
+            LineView line = p.line(pos);
+            for (int k = 1; k <= 4; ++k) (void)line.param(k);
+        }
+        (void)p.line_number(n);
+        if (check.ok()) {
+            EXPECT_EQ(lines, check.lines);
+            EXPECT_EQ(pos, n - 1);
+            int back = 0;
+            std::optional<size_t> at = pos;
+            while ((at = p.previous_line(*at))) ++back;
+            EXPECT_EQ(back, lines);
+        } else {
+            for (size_t q = 0; q <= n; ++q) (void)p.previous_line(q);
+        }
+    }
 }
 
 TEST(CommandTable, TemplatesAsTheLanguageHasThem) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/error_box.h"
+#include "world/world.h"
 
 namespace kw {
 namespace {
@@ -370,10 +371,13 @@ TEST(Startup, WithoutServicesItSaysWhatIsMissingAndEnds) {
     EXPECT_TRUE(d.has("text 19,18 VGA+ 121"));
 }
 
-TEST(Startup, SeedsTheRandomGeneratorFromTheClock) {
+TEST(Startup, SeedsTheRandomGeneratorAndNamesTheWorld) {
     Machine m;
     Program program(m.all(), m.out.file, m.err.file);
-    program.run({}, ProgramLocation{});
+    std::vector<std::string_view> args = {"-lgame"};
+    program.run(args, ProgramLocation{});
+    ASSERT_NE(program.context().world, nullptr);
+    EXPECT_EQ(program.context().world->file_name, "game.KWT");
     EXPECT_EQ(program.random().state(), 0x0001 ^ 0xFFFE);
     EXPECT_NE(program.context().world, nullptr);
     EXPECT_EQ(program.context().random, &program.random());

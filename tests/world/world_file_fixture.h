@@ -1,5 +1,4 @@
-// What the world-file tests share: a TestContext with the character set and
-// palette on a headless display, the hooks of a load or save (a scripted
+// What the world-file tests share: a TestContext, the hooks of a load or save (a scripted
 // password prompt and a recording progress meter), a sample world with
 // boards 0 and 5, and helpers to read and write files and snapshot boards.
 #pragma once
@@ -14,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_display.h"
 #include "screen/charset_palette.h"
 #include "screen/thing_catalogue.h"
 #include "tests/support/test_context.h"
@@ -43,19 +41,14 @@ public:
 // One program side: the world-side owners plus the look, wired together.
 struct FileSide {
     explicit FileSide(const HeadlessOptions& options = {})
-        : t(options), charset(display), palette(display) {
-        palette.classify_display();
-        palette.init_palette();
-        t.ctx.charset = &charset;
-        t.ctx.palette = &palette;
+        : t(options), charset(t.charset), palette(t.palette) {
         hooks.prompt = &prompt;
         hooks.progress = &meter;
     }
 
     TestContext t;
-    HeadlessDisplay display;
-    Charset charset;
-    Palette palette;
+    Charset& charset;
+    Palette& palette;
     ScriptedPasswordPrompt prompt;
     RecordingMeter meter;
     WorldFileHooks hooks;

@@ -15,6 +15,8 @@ struct Command {
 
 std::span<const Command> commands();
 
+int asm_command(int argc, char** argv);
+int disasm_command(int argc, char** argv);
 int info_command(int argc, char** argv);
 int new_command(int argc, char** argv);
 

@@ -7,15 +7,11 @@ namespace kw::tool {
 
 HeadlessWorld::HeadlessWorld()
     : world_(std::make_unique<World>()),
-      charset_(display_),
-      palette_(display_),
+      charset_(platform_.display),
+      palette_(platform_.display),
       memory_(*world_, &platform_.ems, platform_.memory),
       ctx_{},
       store_(ctx_) {
-    world_hooks_.load_default_charset_palette = [this](Context&) {
-        load_default_charset_and_palette(charset_, palette_);
-    };
-    world_hooks_.set_full_intensities = [this](Context&) { palette_.set_all_intensity(100); };
     ctx_.world = world_.get();
     ctx_.memory = &memory_;
     ctx_.store = &store_;
@@ -23,7 +19,6 @@ HeadlessWorld::HeadlessWorld()
     ctx_.platform = &platform_.services;
     ctx_.charset = &charset_;
     ctx_.palette = &palette_;
-    ctx_.world_hooks = &world_hooks_;
     file_hooks_.prompt = &prompt;
     palette_.classify_display();
     palette_.init_palette();

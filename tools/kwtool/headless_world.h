@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
 #include "ui/error_box.h"
@@ -52,12 +51,10 @@ private:
     bool quietly(Fn&& step);
 
     HeadlessPlatform platform_;
-    HeadlessDisplay display_;
     std::unique_ptr<World> world_;
     RecordingReporter reporter_;
     Charset charset_;
     Palette palette_;
-    WorldHooks world_hooks_;
     RobotMemory memory_;
     Context ctx_;
     BoardStore store_;

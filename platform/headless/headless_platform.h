@@ -1,0 +1,38 @@
+// The headless backend's services, owned together: tests and kwtool create
+// one, shape it (expanded memory off or small, a small conventional budget,
+// a directory and disk space of its own) and hand out its Platform.
+#pragma once
+
+#include "platform/expanded_memory.h"
+#include "platform/files.h"
+#include "platform/headless/headless_display.h"
+#include "platform/memory_budget.h"
+#include "platform/platform.h"
+
+namespace kw {
+
+struct HeadlessOptions {
+    int ems_pages = EMS_DEFAULT_PAGES;  // 0: no expanded memory ("-noems")
+    size_t conventional_memory = DEFAULT_CONVENTIONAL_MEMORY;
+};
+
+class HeadlessPlatform {
+public:
+    explicit HeadlessPlatform(const HeadlessOptions& options = {})
+        : ems(options.ems_pages), memory(options.conventional_memory) {
+        services.display = &display;
+        services.ems = &ems;
+        services.memory = &memory;
+        services.files = &files;
+    }
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+    HeadlessDisplay display;
+    ExpandedMemory ems;
+    MemoryBudget memory;
+    Files files;
+    Platform services;
+};
+
+}  // namespace kw

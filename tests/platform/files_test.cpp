@@ -1,0 +1,103 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+namespace kw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    FilesTest() {
+        char tmpl[] = "/tmp/kwfilesXXXXXX";
+        dir_ = ::mkdtemp(tmpl);
+        files_.set_current_directory(dir_);
+    }
+    ~FilesTest() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, ec);
+        fs::remove_all(dir_, ec);
+    }
+    std::string dir_;
+    Files files_;
+};
+
+TEST_F(FilesTest, OpensExistingNamesWithoutRegardToCase) {
+    std::ofstream(dir_ + "/quellar.kwt") << "world";
+    fs::create_directory(dir_ + "/Worlds");
+    std::ofstream(dir_ + "/Worlds/Tiny.KWT") << "tiny";
+    File f = files_.open("QUELLAR.KWT", OpenMode::READ);
+    ASSERT_TRUE(f.is_open());
+    std::array<uint8_t, 5> buf{};
+    EXPECT_EQ(f.read(buf), 5u);
+    EXPECT_EQ(buf[0], 'w');
+    EXPECT_TRUE(files_.open("worlds/tiny.kwt", OpenMode::READ).is_open());
+    EXPECT_FALSE(files_.open("missing.kwt", OpenMode::READ).is_open());
+
+    // Creating over an existing name in another case replaces that file.
+    File c = files_.create("Quellar.Kwt");
+    ASSERT_TRUE(c.is_open());
+    EXPECT_EQ(c.path(), dir_ + "/quellar.kwt");
+    EXPECT_EQ(c.size(), 0u);
+    File n = files_.create("NEW.SAV");
+    EXPECT_EQ(n.path(), dir_ + "/NEW.SAV");
+}
+
+TEST_F(FilesTest, TemporaryFilesAreFreshAndDeletedWhenTheServiceEnds) {
+    std::string kept;
+    {
+        Files local;
+        local.set_current_directory(dir_);
+        auto a = local.create_temp();
+        auto b = local.create_temp();
+        ASSERT_TRUE(a && b);
+        EXPECT_NE(*a, *b);
+        std::string name = fs::path(*a).filename().string();
+        EXPECT_EQ(name.size(), 12u);
+        EXPECT_EQ(name.substr(0, 6), "~KWTMP");
+        EXPECT_EQ(fs::path(*a).parent_path().string(), dir_);
+        EXPECT_TRUE(local.remove_temp(*a));
+        EXPECT_FALSE(fs::exists(*a));
+        kept = *b;
+        EXPECT_TRUE(fs::exists(kept));
+    }
+    EXPECT_FALSE(fs::exists(kept));
+}
+
+TEST_F(FilesTest, TemporaryFilesGoToTheTempDirectoryWhenTheCurrentOneCannotBeWritten) {
+    char tmpl[] = "/tmp/kwtempdirXXXXXX";
+    std::string other = ::mkdtemp(tmpl);
+    files_.set_temp_directory(other);
+    fs::remove_all(dir_);  // the current directory is gone
+    auto t = files_.create_temp();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(fs::path(*t).parent_path().string(), other);
+    files_.remove_temp(*t);
+    fs::remove_all(other);
+}
+
+TEST_F(FilesTest, AFullDiskRefusesWritesAndLengthening) {
+    files_.set_space_left(100);
+    auto t = files_.create_temp();
+    ASSERT_TRUE(t);
+    File f = files_.open(*t, OpenMode::UPDATE);
+    ASSERT_TRUE(f.is_open());
+    EXPECT_FALSE(f.set_length(101));
+    EXPECT_TRUE(f.set_length(60));
+    std::array<uint8_t, 50> bytes{};
+    EXPECT_TRUE(f.write(bytes));  // inside the file's length: no new space
+    EXPECT_TRUE(f.write(std::span(bytes).first(40)));
+    EXPECT_FALSE(f.write(std::span(bytes).first(11)));  // 10 bytes of space are left
+    EXPECT_TRUE(f.write(std::span(bytes).first(10)));
+    f.close();
+    files_.remove_temp(*t);
+}
+
+}  // namespace
+}  // namespace kw

@@ -1,0 +1,71 @@
+#include "tests/support/test_context.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace kw {
+
+void RecordingMusic::stop_music() {
+    calls.push_back("stop");
+    if (!world_) return;
+    std::memset(world_->board.header.mod_name, 0, sizeof world_->board.header.mod_name);
+    std::memset(world_->game.real_mod_playing, 0, sizeof world_->game.real_mod_playing);
+}
+
+void RecordingMusic::load_mod(std::string_view name) {
+    calls.push_back("load " + std::string(name));
+    if (!world_ || name == "*") return;
+    auto set = [&](char* field, size_t n) {
+        std::memset(field, 0, n);
+        std::memcpy(field, name.data(), std::min(name.size(), n - 1));
+    };
+    set(world_->board.header.mod_name, sizeof world_->board.header.mod_name);
+    set(world_->game.real_mod_playing, sizeof world_->game.real_mod_playing);
+}
+
+void RecordingMusic::set_music_volume(uint8_t volume) {
+    calls.push_back("volume " + std::to_string(volume));
+}
+
+int RecordingMusic::free_sample_cache(bool all) {
+    calls.push_back(all ? "free all" : "free one");
+    return 1;
+}
+
+ScratchDirectory::ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kwtestXXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (::mkdtemp(buf.data())) path = buf.data();
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+TestContext::TestContext(const HeadlessOptions& options)
+    : platform(options),
+      world(std::make_unique<World>()),
+      music(world.get()),
+      charset(platform.display),
+      palette(platform.display),
+      memory(*world, &platform.ems, platform.memory),
+      ctx{},
+      store(ctx) {
+    platform.files.set_current_directory(dir.path);
+    ctx.world = world.get();
+    ctx.memory = &memory;
+    ctx.store = &store;
+    ctx.reporter = &reporter;
+    ctx.platform = &platform.services;
+    ctx.music = &music;
+    ctx.charset = &charset;
+    ctx.palette = &palette;
+    EXPECT_EQ(memory.init_robot_memory(), 0);
+    new_world(ctx, true);
+    music.calls.clear();
+}
+
+}  // namespace kw

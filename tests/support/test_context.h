@@ -1,0 +1,78 @@
+// A whole set of the program's world-side owners for tests: the headless
+// platform services (expanded memory, conventional-memory budget, files in a
+// fresh directory of the test's own), a World on the heap, RobotMemory, the
+// BoardStore, a RecordingReporter, a RecordingMusic and the character set
+// and palette owners, with a Context pointing at them all. It starts as the program does
+// after start-up: robot memory laid out and an empty world with board 0
+// current.
+//
+// Use WorldFixture for a fresh set per test, or make a TestContext with
+// options (no expanded memory, a small budget) inside a test. Other owners
+// (screen, engine) can be added here as members and wired into ctx.
+#pragma once
+
+#include "platform/headless/headless_platform.h"
+#include "screen/charset_palette.h"
+#include "sound/music.h"
+#include "ui/error_box.h"
+#include "world/board_store.h"
+#include "world/context.h"
+#include "world/robot_memory.h"
+#include "world/world.h"
+#include "world/world_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kw {
+
+// Records what the world side asked of the music, and keeps the module names
+// as the music code does.
+class RecordingMusic : public Music {
+public:
+    explicit RecordingMusic(World* world = nullptr) : world_(world) {}
+    void stop_music() override;
+    void load_mod(std::string_view name) override;
+    void set_music_volume(uint8_t volume) override;
+    int free_sample_cache(bool all) override;
+
+    std::vector<std::string> calls;  // "stop", "load NAME", "volume N", "free all"
+
+private:
+    World* world_;
+};
+
+// A directory made for one test and removed with everything in it.
+struct ScratchDirectory {
+    ScratchDirectory();
+    ~ScratchDirectory();
+    std::string path;
+};
+
+struct TestContext {
+    explicit TestContext(const HeadlessOptions& options = {});
+
+    ScratchDirectory dir;
+    HeadlessPlatform platform;
+    std::unique_ptr<World> world;
+    RecordingReporter reporter;
+    RecordingMusic music;
+    Charset charset;
+    Palette palette;
+    RobotMemory memory;
+    Context ctx;
+    BoardStore store;
+};
+
+class WorldFixture : public ::testing::Test {
+protected:
+    TestContext t;
+    World& world() { return *t.world; }
+    Board& board() { return t.world->board; }
+    Context& ctx() { return t.ctx; }
+};
+
+}  // namespace kw

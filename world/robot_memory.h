@@ -1,0 +1,111 @@
+// The robot memory pool: every robot program and scroll text, in two halves
+// of 65536 bytes. The board half holds scrolls 1..49 then robots 1..199 of the
+// current board; the world half holds scroll 0 and robot 0 (the editor's copy
+// buffers) then robot 200 (the global robot). Items lie one after another in
+// that fixed order, each in a slot of its length rounded up to 16 bytes (16
+// for an empty item); an item's place and length are its record's offset and
+// length, so growing or shrinking an item moves everything after it.
+//
+// The pool lives in two expanded-memory handles of four pages each when they
+// can be had (the selected half mapped into the whole page frame), else in one
+// 131072-byte block of conventional memory. Only the selected half can be
+// addressed; every access maps it again, because board copies through the
+// page frame unmap it.
+#pragma once
+
+#include "platform/expanded_memory.h"
+#include "platform/memory_budget.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace kw {
+
+struct World;
+
+enum class MemoryHalf : uint8_t { BOARD, WORLD };
+enum class ItemKind : uint8_t { ROBOT, SCROLL };
+
+constexpr uint32_t MEMORY_HALF_SIZE = 65536;
+constexpr uint32_t MAX_ITEM_SLOT = 31744;  // the largest slot one item may take
+constexpr uint32_t INITIAL_FREE = 61568;    // the board half after laying it out
+
+// Room an item of `length` bytes takes: a multiple of 16, at least 16.
+constexpr uint32_t item_slot_size(uint32_t length) {
+    return length == 0 ? 16 : (length + 15) & ~15u;
+}
+
+class RobotMemory {
+public:
+    RobotMemory(World& world, ExpandedMemory* ems, MemoryBudget& budget);
+    ~RobotMemory() { release_robot_memory(); }
+    RobotMemory(const RobotMemory&) = delete;
+    RobotMemory& operator=(const RobotMemory&) = delete;
+
+    // Clears every robot, scroll, sensor and counter record, takes the pool's
+    // storage and lays out both halves. 0, or 1 when no storage can be had.
+    int init_robot_memory();
+    void release_robot_memory();
+    bool ready() const { return ready_; }
+    bool uses_expanded_memory() const { return handles_[0].has_value(); }
+    // The world half's handle, under which the sound code saves and restores
+    // the frame's mapping; none with conventional memory.
+    std::optional<EmsHandle> world_half_handle() const { return handles_[1]; }
+
+    // Maps (or points the pool at) a half, every time it is called.
+    void select_half(MemoryHalf half);
+    MemoryHalf selected_half() const { return selected_; }
+    static MemoryHalf half_of(ItemKind kind, int slot);
+
+    // 0, or 1 when the item cannot grow (board half full, slot above 31744
+    // bytes, or the world half's three slots above 65536 bytes); nothing
+    // changes on failure.
+    int resize_item(ItemKind kind, int slot, uint32_t new_length);
+    int copy_robot(int dest, int source);
+    int copy_scroll(int dest, int source);
+    void copy_sensor(int dest, int source);
+
+    // A robot's program or a scroll's text in the pool. Selects the item's
+    // half and leaves it selected; the bytes stay addressable until the page
+    // frame is mapped anew.
+    std::span<uint8_t> program(int slot);
+    std::span<uint8_t> text(int slot);
+
+    // Unused bytes of the board half.
+    uint32_t free_count() const { return free_; }
+
+    // The free count as the information windows show it after "Robot
+    // memory-": whole.tenth "/61k" and a percentage.
+    struct FreeDisplay {
+        uint32_t whole;
+        uint32_t tenth;
+        uint32_t percent;
+    };
+    FreeDisplay free_display() const;
+
+private:
+    uint8_t* half_base();
+    std::span<uint8_t> item(ItemKind kind, int slot);
+    uint16_t& length_of(ItemKind kind, int slot);
+    uint16_t& offset_of(ItemKind kind, int slot);
+    uint32_t world_half_used();
+    void move_tail(uint32_t offset, uint32_t old_slot, uint32_t new_slot);
+    void shift_later_items(ItemKind kind, int slot, int32_t delta);
+    void copy_bytes(ItemKind kind, int dest, int source);
+    void lay_out();
+
+    World& world_;
+    ExpandedMemory* ems_;
+    MemoryBudget& budget_;
+    std::array<std::optional<EmsHandle>, 2> handles_;
+    MemoryBlock block_;
+    bool ready_ = false;
+    MemoryHalf selected_ = MemoryHalf::BOARD;
+    uint32_t free_ = 0;
+    // Copies between the halves through the page frame pass through here.
+    std::array<uint8_t, 1024> bounce_{};
+};
+
+}  // namespace kw
