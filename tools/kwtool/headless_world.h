@@ -30,6 +30,7 @@ public:
 
     World& world() { return *world_; }
     BoardStore& store() { return store_; }
+    RobotMemory& memory() { return memory_; }
 
     // Each false when the step reported a failure (last_report says which).
     bool make_current(int board);
