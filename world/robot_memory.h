@@ -91,7 +91,7 @@ private:
     uint16_t& length_of(ItemKind kind, int slot);
     uint16_t& offset_of(ItemKind kind, int slot);
     uint32_t world_half_used();
-    void move_tail(uint32_t offset, uint32_t old_slot, uint32_t new_slot);
+    void move_tail(uint32_t offset, uint32_t old_slot, uint32_t new_slot, uint32_t data_end);
     void shift_later_items(ItemKind kind, int slot, int32_t delta);
     void copy_bytes(ItemKind kind, int dest, int source);
     void lay_out();
