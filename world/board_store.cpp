@@ -1,5 +1,10 @@
 #include "world/board_store.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include "game/find_player.h"
 #include "platform/platform.h"
 #include "sound/music.h"
@@ -10,10 +15,6 @@
 #include "world/robot_memory.h"
 #include "world/stored_board.h"
 #include "world/world_ops.h"
-
-#include <algorithm>
-#include <cstring>
-#include <strings.h>
 
 namespace kw {
 

@@ -1,9 +1,9 @@
 #include "world/robot_memory.h"
 
-#include "world/world.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "world/world.h"
 
 namespace kw {
 
@@ -190,7 +190,8 @@ int RobotMemory::resize_item(ItemKind kind, int slot, uint32_t new_length) {
     move_tail(offset_of(kind, slot), s, t, data_end);
     int32_t delta = static_cast<int32_t>(t) - static_cast<int32_t>(s);
     shift_later_items(kind, slot, delta);
-    if (half == MemoryHalf::BOARD) free_ = static_cast<uint32_t>(static_cast<int32_t>(free_) - delta);
+    if (half == MemoryHalf::BOARD)
+        free_ = static_cast<uint32_t>(static_cast<int32_t>(free_) - delta);
     select_half(previous);
     return 0;
 }
