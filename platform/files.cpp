@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -180,6 +181,28 @@ File Files::create(std::string_view name) {
 bool Files::remove(std::string_view name) {
     std::optional<std::string> path = find(name);
     return path && ::unlink(path->c_str()) == 0;
+}
+
+std::string Files::target_path(std::string_view name) const {
+    if (std::optional<std::string> existing = find(name)) return *existing;
+    fs::path given(full_path(name));
+    std::optional<std::string> dir = find(given.parent_path().string());
+    return dir ? (fs::path(*dir) / given.filename()).string() : given.string();
+}
+
+File Files::create_beside(std::string_view name, std::string& path) {
+    std::string target = target_path(name);
+    int fd = create_exclusive(fs::path(target).parent_path().string(), "~KWSAVXXXXXX", path);
+    if (fd < 0) return File();
+    // It takes the place of the old file, so it takes its permissions; a file
+    // new to the directory gets those of the files the program creates.
+    struct stat st {};
+    ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    return File(fd, path, this);
+}
+
+bool Files::replace(const std::string& path, std::string_view name) {
+    return ::rename(path.c_str(), target_path(name).c_str()) == 0;
 }
 
 int Files::create_exclusive(const std::string& dir, std::string_view pattern, std::string& path) {

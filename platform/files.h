@@ -78,6 +78,14 @@ public:
     File create(std::string_view name);
     bool remove(std::string_view name);
 
+    // Writing a file in place of another without ever leaving it half
+    // written: create_beside makes a new file, exclusively, in the directory
+    // that `name` lies in, and gives its full path; replace then gives it the
+    // name (the file found without regard to case, else the name as given),
+    // replacing that file in one step.
+    File create_beside(std::string_view name, std::string& path);
+    bool replace(const std::string& path, std::string_view name);
+
     // Creates an empty temporary file under a fresh name made from the pattern
     // (its X's replaced), never opening a file that was there; in the current
     // directory, or the system's temporary directory when the current one
@@ -95,6 +103,9 @@ public:
 private:
     friend class File;
     std::string full_path(std::string_view name) const;
+    // Where `name` is or would be created: the existing file, else the name
+    // in its directory as found without regard to case.
+    std::string target_path(std::string_view name) const;
     // Accounts for a file growing from `old_size` to `new_size`; false when
     // the disk is full.
     bool take_space(uint64_t old_size, uint64_t new_size);

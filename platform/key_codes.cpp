@@ -216,17 +216,6 @@ uint16_t bios_key(uint8_t scan, bool extended, uint8_t mods, uint8_t ch) {
     return plain_key(scan, extended, mods, ch);
 }
 
-namespace {
-enum : uint8_t {
-    HELD_LSHIFT = 1,
-    HELD_RSHIFT = 2,
-    HELD_LCTRL = 4,
-    HELD_RCTRL = 8,
-    HELD_LALT = 16,
-    HELD_RALT = 32,
-};
-}  // namespace
-
 uint8_t ModifierRecord::update(uint8_t scan, bool extended, bool down) {
     uint8_t bit = 0;
     switch (scan) {

@@ -103,9 +103,20 @@ public:
     // Takes note of a key event; returns the KeyModifier bits held afterwards.
     uint8_t update(uint8_t scan, bool extended, bool down);
     uint8_t mods() const;
+    // Right Alt, which many layouts use to type further characters (AltGr).
+    bool right_alt() const { return (held_ & HELD_RALT) != 0; }
 
 private:
-    uint8_t held_ = 0;  // one bit per physical modifier key
+    // One bit per physical modifier key.
+    enum : uint8_t {
+        HELD_LSHIFT = 1,
+        HELD_RSHIFT = 2,
+        HELD_LCTRL = 4,
+        HELD_RCTRL = 8,
+        HELD_LALT = 16,
+        HELD_RALT = 32,
+    };
+    uint8_t held_ = 0;
 };
 
 // Names of keys in input scripts (case-insensitive): A..Z, 0..9, F1..F12, UP,

@@ -59,7 +59,7 @@ void render_picture(const VideoState& state, BlinkPhase phase, uint32_t* pixels,
     }
     const auto colors = shown_pixels(state);
     const ScreenCell* page = state.page;
-    std::array<uint32_t, SCREEN_COLUMNS> fg{};
+    std::array<uint32_t, SCREEN_COLUMNS> bg{};
     std::array<uint32_t, SCREEN_COLUMNS> diff{};
     for (int r = 0; r < SCREEN_ROWS; ++r) {
         const ScreenCell* row_cells = page + r * SCREEN_COLUMNS;
@@ -68,16 +68,20 @@ void render_picture(const VideoState& state, BlinkPhase phase, uint32_t* pixels,
             int f = color & 15;
             int b = state.blink ? (color >> 4) & 7 : color >> 4;
             if (state.blink && (color & 0x80) && !phase.text_on) f = b;
-            fg[c] = colors[b];
+            bg[c] = colors[b];
             diff[c] = colors[f] ^ colors[b];
         }
         for (int k = 0; k < GLYPH_ROWS; ++k) {
             uint32_t* out = pixels + static_cast<ptrdiff_t>(r * GLYPH_ROWS + k) * pitch;
             for (int c = 0; c < SCREEN_COLUMNS; ++c) {
                 const auto& mask = ROW_MASKS.rows[state.font[row_cells[c].ch * GLYPH_ROWS + k]];
-                const uint32_t bg = fg[c];
+                const uint32_t b = bg[c];
                 const uint32_t d = diff[c];
-                for (int i = 0; i < 8; ++i) out[c * 8 + i] = bg ^ (mask[i] & d);
+                // Built in a local block first, so that the eight pixels go out
+                // as one store the compiler need not check against the table.
+                std::array<uint32_t, 8> eight;
+                for (int i = 0; i < 8; ++i) eight[i] = b ^ (mask[i] & d);
+                std::memcpy(out + c * 8, eight.data(), sizeof eight);
             }
         }
     }

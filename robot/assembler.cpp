@@ -22,6 +22,7 @@ namespace {
 // the language's documentation and kept once here; CLONEROBOT, CLONE,
 // LINKROBOT, UNLINK and FILL stand in no template, so lines using them are
 // refused.
+// clang-format off
 constexpr std::string_view KEYWORDS[] = {
     "END", "DIE", "WAIT", "CYCLE", "GO", "WALK", "BECOME", "CHAR", "COLOR", "GOTOXY", "SET",
     "INC", "DEC", "IF", "NOT", "ANY", "NO", "PLAYER", "DOUBLE", "HALF", "GOTO", "SEND",
@@ -44,6 +45,7 @@ constexpr std::string_view KEYWORDS[] = {
     "ENABLE", "SAVING", "SENSORONLY", "STATUS", "COUNTER", "OVERLAY", "TRANSPARENT", "STATIC",
     "FILL", "WRITE", "PERSISTENT", "LOOP", "START", "ABORT", "TRY", "IN",
 };
+// clang-format on
 constexpr int KEYWORD_COUNT = static_cast<int>(std::size(KEYWORDS));
 
 struct ValueWord {
@@ -52,15 +54,15 @@ struct ValueWord {
 };
 
 constexpr ValueWord DIRECTION_WORDS[] = {
-    {"IDLE", 0},     {"NORTH", 1},    {"N", 1},      {"UP", 1},      {"SOUTH", 2},
-    {"S", 2},        {"DOWN", 2},     {"EAST", 3},   {"E", 3},       {"RIGHT", 3},
-    {"WEST", 4},     {"W", 4},        {"LEFT", 4},   {"RANDNS", 5},  {"RANDEW", 6},
-    {"RANDNE", 7},   {"RANDNB", 8},   {"SEEK", 9},   {"RANDANY", 10}, {"BENEATH", 11},
-    {"UNDER", 11},   {"ANYDIR", 12},  {"FLOW", 13},  {"NODIR", 14},  {"RANDB", 15},
+    {"IDLE", 0},   {"NORTH", 1},   {"N", 1},     {"UP", 1},       {"SOUTH", 2},
+    {"S", 2},      {"DOWN", 2},    {"EAST", 3},  {"E", 3},        {"RIGHT", 3},
+    {"WEST", 4},   {"W", 4},       {"LEFT", 4},  {"RANDNS", 5},   {"RANDEW", 6},
+    {"RANDNE", 7}, {"RANDNB", 8},  {"SEEK", 9},  {"RANDANY", 10}, {"BENEATH", 11},
+    {"UNDER", 11}, {"ANYDIR", 12}, {"FLOW", 13}, {"NODIR", 14},   {"RANDB", 15},
 };
 
 constexpr ValueWord EQUALITY_WORDS[] = {
-    {"==", 0}, {"=", 0}, {"<", 1},  {">", 2},  {">=", 3}, {"=>", 3},
+    {"==", 0}, {"=", 0},  {"<", 1},  {">", 2},  {">=", 3}, {"=>", 3},
     {"<=", 4}, {"=<", 4}, {"!=", 5}, {"<>", 5}, {"><", 5},
 };
 
@@ -87,10 +89,12 @@ constexpr WordTable make_word_table() {
         if (w.size() >= MAX_WORD) throw "word too long for the table";
         t.entries[t.size++] = WordEntry{w, c, v};
     };
-    for (int i = 0; i < KEYWORD_COUNT; ++i) add(KEYWORDS[i], WordClass::KEYWORD, static_cast<uint16_t>(i));
+    for (int i = 0; i < KEYWORD_COUNT; ++i)
+        add(KEYWORDS[i], WordClass::KEYWORD, static_cast<uint16_t>(i));
     for (const ValueWord& d : DIRECTION_WORDS) add(d.word, WordClass::DIRECTION, d.value);
     for (const ModifierName& m : MODIFIER_NAMES) add(m.name, WordClass::MODIFIER, m.bit);
-    for (int i = 0; i < ITEM_COUNT; ++i) add(ITEM_NAMES[i], WordClass::ITEM, static_cast<uint16_t>(i));
+    for (int i = 0; i < ITEM_COUNT; ++i)
+        add(ITEM_NAMES[i], WordClass::ITEM, static_cast<uint16_t>(i));
     for (const ValueWord& e : EQUALITY_WORDS) add(e.word, WordClass::EQUALITY, e.value);
     for (int i = 0; i < CONDITION_COUNT; ++i)
         add(CONDITION_NAMES[i], WordClass::CONDITION, static_cast<uint16_t>(i));
@@ -260,9 +264,9 @@ enum class Origin : uint8_t { PLAIN, THING_COLOR, THING, THING_PARAM };
 struct Item {
     ItemType type;
     Origin origin;
-    bool color_word;     // written as c.. (suppresses a thing's default colour)
-    bool default_param;  // a thing's p?? that a following p word replaces
-    uint16_t value;      // keyword id or immediate
+    bool color_word;        // written as c.. (suppresses a thing's default colour)
+    bool default_param;     // a thing's p?? that a following p word replaces
+    uint16_t value;         // keyword id or immediate
     std::string_view text;  // a string's characters
 };
 
@@ -284,7 +288,9 @@ public:
             waiting_condition_ = false;
         }
     }
-    void keyword(uint16_t id) { push(Item{ItemType::KEYWORD, Origin::PLAIN, false, false, id, {}}); }
+    void keyword(uint16_t id) {
+        push(Item{ItemType::KEYWORD, Origin::PLAIN, false, false, id, {}});
+    }
     void immediate(uint16_t v, Origin origin = Origin::PLAIN) {
         push(Item{ItemType::IMMEDIATE, origin, false, false, v, {}});
     }
@@ -446,7 +452,8 @@ void classify_word(Tokens& list, uint16_t& modifiers, std::string_view w) {
         list.mark_condition_waiting();
         return;
     }
-    if (e && (e->cls == WordClass::ITEM || e->cls == WordClass::EQUALITY)) return list.immediate(e->value);
+    if (e && (e->cls == WordClass::ITEM || e->cls == WordClass::EQUALITY))
+        return list.immediate(e->value);
     uint16_t v = 0;
     if (colour_word(w, v)) {
         list.immediate(v);
@@ -536,20 +543,20 @@ bool matches(const Pattern& p, const Tokens& list, bool things_as_keywords) {
             continue;
         }
         switch (it.type) {
-        case ItemType::KEYWORD:
-            if (!(things_as_keywords && m.kind == PARAM_THING &&
-                  (it.value == KW_PLAYER || it.value == KW_SCROLL)))
-                return false;
-            break;
-        case ItemType::STRING:
-            if (m.kind != PARAM_STRING && !kind_accepts_counter(m.kind)) return false;
-            break;
-        case ItemType::IMMEDIATE:
-            if (m.kind == PARAM_STRING) return false;
-            if (it.origin == Origin::THING_COLOR && m.kind != PARAM_COLOR) return false;
-            if (it.origin == Origin::THING && m.kind != PARAM_THING) return false;
-            if (it.origin == Origin::THING_PARAM && m.kind != PARAM_PARAM) return false;
-            break;
+            case ItemType::KEYWORD:
+                if (!(things_as_keywords && m.kind == PARAM_THING &&
+                      (it.value == KW_PLAYER || it.value == KW_SCROLL)))
+                    return false;
+                break;
+            case ItemType::STRING:
+                if (m.kind != PARAM_STRING && !kind_accepts_counter(m.kind)) return false;
+                break;
+            case ItemType::IMMEDIATE:
+                if (m.kind == PARAM_STRING) return false;
+                if (it.origin == Origin::THING_COLOR && m.kind != PARAM_COLOR) return false;
+                if (it.origin == Origin::THING && m.kind != PARAM_THING) return false;
+                if (it.origin == Origin::THING_PARAM && m.kind != PARAM_PARAM) return false;
+                break;
         }
     }
     return true;
@@ -560,20 +567,20 @@ bool frame(uint8_t command, const Tokens& list, AssembledLine& out) {
     for (int i = 1; i < list.count(); ++i) {
         const Item& it = list[i];
         switch (it.type) {
-        case ItemType::STRING:
-            line.string(it.text);
-            break;
-        case ItemType::IMMEDIATE:
-            line.immediate(it.value);
-            break;
-        case ItemType::KEYWORD: {
-            // A keyword in a parameter slot is PLAYER or SCROLL standing for
-            // the thing; every other keyword faced a keyword of the template.
-            const Pattern& p = PATTERNS.by_command[command];
-            if (p.tokens[i].kind == PARAM_THING)
-                line.immediate(it.value == KW_PLAYER ? PLAYER : SCROLL);
-            break;
-        }
+            case ItemType::STRING:
+                line.string(it.text);
+                break;
+            case ItemType::IMMEDIATE:
+                line.immediate(it.value);
+                break;
+            case ItemType::KEYWORD: {
+                // A keyword in a parameter slot is PLAYER or SCROLL standing for
+                // the thing; every other keyword faced a keyword of the template.
+                const Pattern& p = PATTERNS.by_command[command];
+                if (p.tokens[i].kind == PARAM_THING)
+                    line.immediate(it.value == KW_PLAYER ? PLAYER : SCROLL);
+                break;
+            }
         }
     }
     if (!line.finish(MAX_ASSEMBLED_LENGTH)) return false;

@@ -21,16 +21,16 @@ namespace kw {
 constexpr int COMMAND_COUNT = 256;
 
 enum ParamKind : uint8_t {
-    PARAM_NUMBER = 1,     // immediate (signed 16-bit) or a counter name
-    PARAM_STRING = 3,     // string only
-    PARAM_CHAR = 4,       // immediate (0..255) or a counter name
-    PARAM_COLOR = 5,      // immediate (colour or wildcard) or a counter name
-    PARAM_DIR = 7,        // immediate only: direction and modifier bits
-    PARAM_ITEM = 8,       // immediate only: 0..8
-    PARAM_EQUALITY = 9,   // immediate only: 0..5
-    PARAM_CONDITION = 10, // immediate only: condition in the low byte, direction in the high
-    PARAM_THING = 11,     // immediate only: ThingId
-    PARAM_PARAM = 12,     // immediate only: 0..255, 256 for any
+    PARAM_NUMBER = 1,      // immediate (signed 16-bit) or a counter name
+    PARAM_STRING = 3,      // string only
+    PARAM_CHAR = 4,        // immediate (0..255) or a counter name
+    PARAM_COLOR = 5,       // immediate (colour or wildcard) or a counter name
+    PARAM_DIR = 7,         // immediate only: direction and modifier bits
+    PARAM_ITEM = 8,        // immediate only: 0..8
+    PARAM_EQUALITY = 9,    // immediate only: 0..5
+    PARAM_CONDITION = 10,  // immediate only: condition in the low byte, direction in the high
+    PARAM_THING = 11,      // immediate only: ThingId
+    PARAM_PARAM = 12,      // immediate only: 0..255, 256 for any
 };
 
 // True for the bytes that stand for a parameter in a template (2, 6 and 13 are
@@ -49,8 +49,8 @@ constexpr bool kind_accepts_counter(uint8_t kind) {
 constexpr uint8_t FILLER_FIRST = 14;
 constexpr int FILLER_COUNT = 19;
 inline constexpr std::array<std::string_view, FILLER_COUNT> FILLER_WORDS = {
-    "A",    "AN",   "AS",   "FOR", "INTO", "ELSE", "THRU", "THROUGH", "THE", "TO",
-    "IS",   "OF",   "BY",   "AT",  "WITH", "AND",  "FROM", "THEN",    "THERE",
+    "A",  "AN", "AS", "FOR", "INTO", "ELSE", "THRU", "THROUGH", "THE",   "TO",
+    "IS", "OF", "BY", "AT",  "WITH", "AND",  "FROM", "THEN",    "THERE",
 };
 constexpr bool is_filler_code(uint8_t b) {
     return b >= FILLER_FIRST && b < FILLER_FIRST + FILLER_COUNT - 1;
@@ -89,8 +89,8 @@ enum DirectionModifier : uint8_t {
     DIR_RANDNOT = 0x80,
 };
 inline constexpr std::array<std::string_view, 16> DIRECTION_NAMES = {
-    "IDLE", "NORTH",   "SOUTH",   "EAST",   "WEST",   "RANDNS", "RANDEW", "RANDNE",
-    "RANDNB", "SEEK", "RANDANY", "BENEATH", "ANYDIR", "FLOW", "NODIR", "RANDB",
+    "IDLE",   "NORTH", "SOUTH",   "EAST",    "WEST",   "RANDNS", "RANDEW", "RANDNE",
+    "RANDNB", "SEEK",  "RANDANY", "BENEATH", "ANYDIR", "FLOW",   "NODIR",  "RANDB",
 };
 struct ModifierName {
     uint8_t bit;
@@ -136,9 +136,9 @@ enum Condition : uint8_t {
 };
 constexpr int CONDITION_COUNT = 18;
 inline constexpr std::array<std::string_view, CONDITION_COUNT> CONDITION_NAMES = {
-    "WALKING",     "SWIMMING",    "FIREWALKING", "TOUCHING",     "BLOCKED",     "ALIGNED",
-    "ALIGNEDNS",   "ALIGNEDEW",   "LASTSHOT",    "LASTTOUCH",    "RIGHTPRESSED", "LEFTPRESSED",
-    "UPPRESSED",   "DOWNPRESSED", "SPACEPRESSED", "DELPRESSED",  "MUSICON",     "PCSFXON",
+    "WALKING",   "SWIMMING",    "FIREWALKING",  "TOUCHING",   "BLOCKED",      "ALIGNED",
+    "ALIGNEDNS", "ALIGNEDEW",   "LASTSHOT",     "LASTTOUCH",  "RIGHTPRESSED", "LEFTPRESSED",
+    "UPPRESSED", "DOWNPRESSED", "SPACEPRESSED", "DELPRESSED", "MUSICON",      "PCSFXON",
 };
 // The conditions that read a direction from the high byte of their value.
 constexpr bool condition_takes_direction(uint8_t condition) {

@@ -139,7 +139,9 @@ inline constexpr CommandRow ROWS[] = {
     {120, "SET EDGE COLOR to {color}"},
     {121, "BOARD to {dir} is {string}"},
     {122, "BOARD to {dir} is NONE"},
-    {123, "CHAR EDIT {char} to {number} {number} {number} {number} {number} {number} {number} {number} {number} {number} {number} {number} {number} {number}"},
+    {123,
+     "CHAR EDIT {char} to {number} {number} {number} {number} {number} {number} {number} {number} "
+     "{number} {number} {number} {number} {number} {number}"},
     {124, "BECOME PUSHABLE"},
     {125, "BECOME NONPUSHABLE"},
     {126, "BLIND for {number}"},
@@ -269,10 +271,11 @@ struct KindName {
     uint8_t kind;
 };
 constexpr KindName KIND_NAMES[] = {
-    {"number", PARAM_NUMBER}, {"string", PARAM_STRING},       {"char", PARAM_CHAR},
-    {"color", PARAM_COLOR},   {"dir", PARAM_DIR},             {"item", PARAM_ITEM},
-    {"equality", PARAM_EQUALITY}, {"condition", PARAM_CONDITION}, {"thing", PARAM_THING},
-    {"param", PARAM_PARAM},
+    {"number", PARAM_NUMBER},     {"string", PARAM_STRING},
+    {"char", PARAM_CHAR},         {"color", PARAM_COLOR},
+    {"dir", PARAM_DIR},           {"item", PARAM_ITEM},
+    {"equality", PARAM_EQUALITY}, {"condition", PARAM_CONDITION},
+    {"thing", PARAM_THING},       {"param", PARAM_PARAM},
 };
 
 constexpr bool all_lower(std::string_view w) {
@@ -302,8 +305,7 @@ constexpr TemplateStore compile_template(std::string_view notation) {
         if (tok.front() == '{') {
             uint8_t kind = 0;
             for (const KindName& k : KIND_NAMES)
-                if (tok.size() >= 2 && tok.substr(1, tok.size() - 2) == k.name)
-                    kind = k.kind;
+                if (tok.size() >= 2 && tok.substr(1, tok.size() - 2) == k.name) kind = k.kind;
             if (kind == 0 || tok.back() != '}') throw "unknown parameter kind";
             if (out.param_count >= MAX_TEMPLATE_PARAMS) throw "too many parameters";
             out.kinds[out.param_count++] = kind;

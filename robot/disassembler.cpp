@@ -79,7 +79,9 @@ public:
         emit(cls, s_.view());
     }
 
-    void keyword(std::string_view text) { word(TokenClass::KEYWORD, text, options_.lowercase_keywords); }
+    void keyword(std::string_view text) {
+        word(TokenClass::KEYWORD, text, options_.lowercase_keywords);
+    }
 
     void filler(uint8_t code) {
         word(TokenClass::FILLER, FILLER_WORDS[code - FILLER_FIRST], options_.lowercase_keywords);
@@ -104,66 +106,66 @@ public:
     void immediate(uint8_t kind, uint16_t v) {
         s_.clear();
         switch (kind) {
-        case PARAM_NUMBER:
-            if (options_.number_base == 16) {
-                s_.put('$');
-                s_.put_hex(v);
-            } else {
-                s_.put_decimal(static_cast<int16_t>(v));
+            case PARAM_NUMBER:
+                if (options_.number_base == 16) {
+                    s_.put('$');
+                    s_.put_hex(v);
+                } else {
+                    s_.put_decimal(static_cast<int16_t>(v));
+                }
+                emit(TokenClass::NUMBER, s_.view());
+                return;
+            case PARAM_PARAM:
+                if (v > PARAM_ANY) return decimal(TokenClass::PARAM, v);
+                if (v == PARAM_ANY) return emit(TokenClass::PARAM, "p??");
+                s_.put('p');
+                s_.put(HEX_LOWER[v >> 4]);
+                s_.put(HEX_LOWER[v & 15]);
+                emit(TokenClass::PARAM, s_.view());
+                return;
+            case PARAM_CHAR:
+                if (v == 0 || v == 10 || v == 13 || v == '"' || v == '\'' || v > 255)
+                    return decimal(TokenClass::CHAR, v);
+                s_.put('\'');
+                s_.put(static_cast<char>(v));
+                s_.put('\'');
+                emit(TokenClass::CHAR, s_.view());
+                return;
+            case PARAM_COLOR:
+                color(v);
+                return;
+            case PARAM_THING: {
+                std::string_view name = v < 128 ? thing_name(static_cast<uint8_t>(v)) : "";
+                if (name.empty() || name == "[unknown]") return decimal(TokenClass::THING, v);
+                emit(TokenClass::THING, name);
+                return;
             }
-            emit(TokenClass::NUMBER, s_.view());
-            return;
-        case PARAM_PARAM:
-            if (v > PARAM_ANY) return decimal(TokenClass::PARAM, v);
-            if (v == PARAM_ANY) return emit(TokenClass::PARAM, "p??");
-            s_.put('p');
-            s_.put(HEX_LOWER[v >> 4]);
-            s_.put(HEX_LOWER[v & 15]);
-            emit(TokenClass::PARAM, s_.view());
-            return;
-        case PARAM_CHAR:
-            if (v == 0 || v == 10 || v == 13 || v == '"' || v == '\'' || v > 255)
-                return decimal(TokenClass::CHAR, v);
-            s_.put('\'');
-            s_.put(static_cast<char>(v));
-            s_.put('\'');
-            emit(TokenClass::CHAR, s_.view());
-            return;
-        case PARAM_COLOR:
-            color(v);
-            return;
-        case PARAM_THING: {
-            std::string_view name = v < 128 ? thing_name(static_cast<uint8_t>(v)) : "";
-            if (name.empty() || name == "[unknown]") return decimal(TokenClass::THING, v);
-            emit(TokenClass::THING, name);
-            return;
-        }
-        case PARAM_DIR:
-            if (v > 255) return decimal(TokenClass::DIRECTION, v);
-            direction_text(v);
-            emit(TokenClass::DIRECTION, s_.view());
-            return;
-        case PARAM_ITEM:
-            emit(TokenClass::ITEM, v < ITEM_COUNT ? ITEM_NAMES[v] : "INVALID");
-            return;
-        case PARAM_EQUALITY:
-            if (v >= EQUALITY_COUNT) return decimal(TokenClass::EQUALITY, v);
-            emit(TokenClass::EQUALITY, EQUALITY_NAMES[v]);
-            return;
-        case PARAM_CONDITION: {
-            uint8_t cond = static_cast<uint8_t>(v & 0xFF);
-            if (cond >= CONDITION_COUNT) return decimal(TokenClass::CONDITION, v);
-            word(TokenClass::CONDITION, CONDITION_NAMES[cond], options_.lowercase_keywords);
-            if (condition_takes_direction(cond)) {
-                emit(TokenClass::SPACE, " ");
-                s_.clear();
-                direction_text(static_cast<uint16_t>(v >> 8));
+            case PARAM_DIR:
+                if (v > 255) return decimal(TokenClass::DIRECTION, v);
+                direction_text(v);
                 emit(TokenClass::DIRECTION, s_.view());
+                return;
+            case PARAM_ITEM:
+                emit(TokenClass::ITEM, v < ITEM_COUNT ? ITEM_NAMES[v] : "INVALID");
+                return;
+            case PARAM_EQUALITY:
+                if (v >= EQUALITY_COUNT) return decimal(TokenClass::EQUALITY, v);
+                emit(TokenClass::EQUALITY, EQUALITY_NAMES[v]);
+                return;
+            case PARAM_CONDITION: {
+                uint8_t cond = static_cast<uint8_t>(v & 0xFF);
+                if (cond >= CONDITION_COUNT) return decimal(TokenClass::CONDITION, v);
+                word(TokenClass::CONDITION, CONDITION_NAMES[cond], options_.lowercase_keywords);
+                if (condition_takes_direction(cond)) {
+                    emit(TokenClass::SPACE, " ");
+                    s_.clear();
+                    direction_text(static_cast<uint16_t>(v >> 8));
+                    emit(TokenClass::DIRECTION, s_.view());
+                }
+                return;
             }
-            return;
-        }
-        default:  // an immediate where a string belongs prints nothing
-            return;
+            default:  // an immediate where a string belongs prints nothing
+                return;
         }
     }
 

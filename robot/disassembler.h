@@ -28,13 +28,13 @@ enum class TokenClass : uint8_t {
     SPACE,
     KEYWORD,
     FILLER,
-    STRING,     // a string parameter with its quotes
+    STRING,  // a string parameter with its quotes
     NUMBER,
     CHAR,
     COLOR,
     PARAM,
     THING,
-    ITEM,       // item names and INVALID
+    ITEM,  // item names and INVALID
     EQUALITY,
     CONDITION,
     DIRECTION,  // with its modifier words

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/builtin_charsets.h"
+#include "platform/files.h"
 
 namespace kw {
 
@@ -109,6 +110,29 @@ void Charset::read_charset_bytes(std::span<const uint8_t> bytes) {
     size_t n = std::min(bytes.size(), static_cast<size_t>(CHARSET_SIZE));
     if (n > 0) std::memcpy(glyphs_.data(), bytes.data(), n);
     dirty_ = true;
+}
+
+constexpr int FILE_FAILED = 255;
+
+int Charset::save_charset_file(Files& files, std::string_view name) const {
+    File file = files.create(name);
+    if (!file.is_open() || !file.write(glyphs_)) return FILE_FAILED;
+    return 0;
+}
+
+int Charset::read_charset_file(Files& files, std::string_view name) {
+    File file = files.open(name, OpenMode::READ);
+    if (!file.is_open()) return FILE_FAILED;
+    std::array<uint8_t, CHARSET_SIZE> bytes{};
+    size_t n = file.read(bytes);
+    read_charset_bytes(std::span<const uint8_t>(bytes.data(), n));
+    return 0;
+}
+
+int Charset::load_charset_file(Files& files, std::string_view name) {
+    int result = read_charset_file(files, name);
+    if (result == 0) upload_charset();
+    return result;
 }
 
 // ---------------------------------------------------------------- display class

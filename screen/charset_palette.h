@@ -19,6 +19,8 @@
 
 namespace kw {
 
+class Files;
+
 class Charset {
 public:
     // The buffer starts as the default set; nothing is sent until asked.
@@ -49,6 +51,14 @@ public:
     // 3584 of them replace the buffer from its start (a shorter file replaces
     // only the glyph bytes it holds) and the buffer is marked changed.
     void read_charset_bytes(std::span<const uint8_t> bytes);
+
+    // Character-set files (".CHR", the 3584 bytes of the buffer): 0, or 255
+    // when the file cannot be created or opened (then nothing changes) or a
+    // write fails.
+    int save_charset_file(Files& files, std::string_view name) const;
+    int read_charset_file(Files& files, std::string_view name);
+    // read_charset_file, then on success the set is sent at once.
+    int load_charset_file(Files& files, std::string_view name);
 
     std::span<const uint8_t, CHARSET_SIZE> bytes() const { return glyphs_; }
 

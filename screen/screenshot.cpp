@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <fstream>
-#include <system_error>
 
+#include "platform/files.h"
 #include "platform/renderer.h"
 #include "screen/charset_palette.h"
 #include "screen/text_screen.h"
@@ -48,22 +46,6 @@ void write_pcx_header(std::span<uint8_t> out, const Palette& palette) {
     w.u16(PICTURE_WIDTH);
     w.u16(PICTURE_HEIGHT);
     // The rest of the 128 bytes stays zero.
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// Whether `dir` holds a file of that name in any letter case, as DOS names go.
-bool name_taken(const std::filesystem::path& dir, const std::string& name) {
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (iequals(it->path().filename().string(), name)) return true;
-    }
-    return false;
 }
 
 void put_u32_be(std::vector<uint8_t>& out, uint32_t v) {
@@ -114,22 +96,17 @@ int screenshot_digit(const std::function<bool(const std::string& name)>& exists)
     return SCREENSHOT_NAMES - 1;
 }
 
-void save_screenshot(const TextScreen& screen, const Charset& charset, const Palette& palette,
-                     const std::filesystem::path& dir) {
-    int digit = screenshot_digit([&](const std::string& name) { return name_taken(dir, name); });
+void save_screenshot(Files& files, const TextScreen& screen, const Charset& charset,
+                     const Palette& palette) {
+    int digit = screenshot_digit([&](const std::string& name) { return files.exists(name); });
     std::string name = "screen" + std::to_string(digit) + ".pcx";
-    // Writing over picture 9 reuses the name it already has, whatever its case.
-    std::filesystem::path path = dir / name;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (iequals(it->path().filename().string(), name)) path = it->path();
-    }
     std::vector<uint8_t> bytes = pcx_picture(screen, screen.draw_page(), charset, palette);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) std::filesystem::remove(path, ec);
+    File file = files.create(name);
+    if (!file.is_open()) return;
+    if (!file.write(bytes)) {
+        file.close();
+        files.remove(name);
+    }
 }
 
 std::vector<uint8_t> png_bytes(const Picture& picture) {
@@ -163,14 +140,11 @@ std::vector<uint8_t> png_bytes(const Picture& picture) {
     return out;
 }
 
-bool write_png(const Picture& picture, const std::filesystem::path& path) {
+bool write_png(Files& files, const Picture& picture, std::string_view name) {
     std::vector<uint8_t> bytes = png_bytes(picture);
     if (bytes.empty()) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    File file = files.create(name);
+    return file.is_open() && file.write(bytes);
 }
 
 Picture render_page(const TextScreen& screen, int page, const Charset& charset,

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@ namespace kw {
 class TextScreen;
 class Charset;
 class Palette;
+class Files;
 
 constexpr int PCX_HEADER_SIZE = 128;
 
@@ -33,16 +33,16 @@ std::vector<uint8_t> pcx_picture(const TextScreen& screen, int page, const Chars
 // `exists("screenN.pcx")` is false, else 9 (written over).
 int screenshot_digit(const std::function<bool(const std::string& name)>& exists);
 
-// Writes the draw page as "screenN.pcx" into `dir` (the current directory by
-// default). A file that cannot be created leaves nothing behind and reports
-// nothing.
-void save_screenshot(const TextScreen& screen, const Charset& charset, const Palette& palette,
-                     const std::filesystem::path& dir = ".");
+// Writes the draw page as "screenN.pcx" into the current directory. A file
+// that cannot be created, or whose writing fails, leaves nothing behind; nothing
+// is reported.
+void save_screenshot(Files& files, const TextScreen& screen, const Charset& charset,
+                     const Palette& palette);
 
 // A PNG file of a picture (8-bit RGB, deflated).
 std::vector<uint8_t> png_bytes(const Picture& picture);
-// Writes png_bytes to `path`; false when the file cannot be written.
-bool write_png(const Picture& picture, const std::filesystem::path& path);
+// Writes png_bytes as the file `name`; false when it cannot be written.
+bool write_png(Files& files, const Picture& picture, std::string_view name);
 
 // Renders a page with the given glyphs and palette entries the way the display
 // would show it with bright backgrounds (what the PCX picture holds, as pixels).

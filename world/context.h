@@ -17,7 +17,6 @@
 //   Engine       game/engine.h          the game cycle's state and the engine's hooks
 //   Keyboard     screen/keyboard.h      the held keys and the typed-key queue
 //   Mouse        screen/mouse.h         the mouse, its events and the pointer
-//   WorldHooks   world/world_ops.h      the screen defaults that new_world and start_game load
 //   Random       screen/random.h        the random generator
 #pragma once
 
@@ -32,7 +31,6 @@ class Music;
 class TextScreen;
 class Charset;
 class Palette;
-struct WorldHooks;
 struct Engine;
 class Keyboard;
 class Mouse;
@@ -51,7 +49,6 @@ struct Context {
     Engine* engine = nullptr;
     Keyboard* keyboard = nullptr;
     Mouse* mouse = nullptr;
-    WorldHooks* world_hooks = nullptr;
     Random* random = nullptr;
 };
 

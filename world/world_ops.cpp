@@ -1,5 +1,6 @@
 #include "world/world_ops.h"
 
+#include "screen/charset_palette.h"
 #include "screen/thing_catalogue.h"
 #include "sound/music.h"
 #include "world/board_store.h"
@@ -144,8 +145,7 @@ void new_world(Context& ctx, bool forget_file_name) {
     if (forget_file_name) w.file_name.clear();
     std::memset(w.status_counters, 0, sizeof w.status_counters);
 
-    if (ctx.world_hooks && ctx.world_hooks->load_default_charset_palette)
-        ctx.world_hooks->load_default_charset_palette(ctx);
+    if (ctx.charset && ctx.palette) load_default_charset_and_palette(*ctx.charset, *ctx.palette);
 }
 
 void start_game(Context& ctx) {
@@ -182,8 +182,7 @@ void start_game(Context& ctx) {
     g.restart_x = g.player_x;
     g.restart_y = g.player_y;
 
-    if (ctx.world_hooks && ctx.world_hooks->set_full_intensities)
-        ctx.world_hooks->set_full_intensities(ctx);
+    if (ctx.palette) ctx.palette->set_all_intensity(100);
 }
 
 namespace {

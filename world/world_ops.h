@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 namespace kw {
@@ -28,21 +27,15 @@ std::string_view shape_label(uint8_t shape);
 // Sets the shape (codes above 4 become 2) and derives the array size.
 void set_board_shape(BoardHeader& header, uint8_t shape);
 
-// What emptying the world and starting a game need of the screen side
-// (screen/charset_palette.h): start-up installs them through
-// Context::world_hooks. Without them, the character set, palette and
-// intensities are left as they are.
-struct WorldHooks {
-    std::function<void(Context&)> load_default_charset_palette;
-    std::function<void(Context&)> set_full_intensities;
-};
-
 // Resets the current board. With keep_settings the shape, size, viewport,
 // board flags and music stay as they were.
 void clear_board(Context& ctx, bool keep_settings);
-// Empties the world: every board dropped, one cleared board 0 current.
+// Empties the world: every board dropped, one cleared board 0 current, the
+// default character set and palette loaded (into ctx.charset and
+// ctx.palette, when the context has a screen side; tools may go without).
 void new_world(Context& ctx, bool forget_file_name);
-// Resets the game state and the counters for a new game.
+// Resets the game state and the counters for a new game; the palette
+// intensities go to 100 percent.
 void start_game(Context& ctx);
 
 // The lowest unused slot of 1..199 (robots), 1..49 (scrolls) or 1..19

@@ -5,6 +5,7 @@
 
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
+#include "platform/headless/headless_display.h"
 #include "platform/memory_budget.h"
 #include "platform/platform.h"
 
@@ -19,6 +20,7 @@ class HeadlessPlatform {
 public:
     explicit HeadlessPlatform(const HeadlessOptions& options = {})
         : ems(options.ems_pages), memory(options.conventional_memory) {
+        services.display = &display;
         services.ems = &ems;
         services.memory = &memory;
         services.files = &files;
@@ -26,6 +28,7 @@ public:
     HeadlessPlatform(const HeadlessPlatform&) = delete;
     HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
+    HeadlessDisplay display;
     ExpandedMemory ems;
     MemoryBudget memory;
     Files files;

@@ -1,6 +1,7 @@
 // The SDL keyboard and mouse; see sdl_input.h.
 #include "platform/sdl/sdl_input.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -63,24 +64,32 @@ uint8_t buttons_of(uint32_t sdl_buttons) {
 
 }  // namespace
 
-SdlInput::SdlInput(std::function<void()> pump) : pump_(std::move(pump)) {}
+SdlInput::SdlInput(SdlDisplay& display) : display_(display) {
+    display_.events().set_listener(this);
+}
+
+SdlInput::~SdlInput() {
+    display_.events().set_listener(nullptr);
+}
 
 void SdlInput::install_keyboard(bool alternate) {
     alternate_ = alternate;
     modifiers_.clear();
+    SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() & (KMOD_NUM | KMOD_CAPS)));
     pending_.reset();
     SDL_StartTextInput();
 }
 
-bool SdlInput::handle_event(const SDL_Event& event) {
+void SdlInput::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: key(event.key); return true;
-    case SDL_TEXTINPUT: text(event.text.text); return true;
+    case SDL_KEYUP: key(event.key); return;
+    case SDL_TEXTINPUT: text(event.text.text); return;
+    case SDL_QUIT: press_escape(); return;
     case SDL_MOUSEMOTION:
         flush_pending();
         pointer(event.motion.x, event.motion.y, buttons_of(event.motion.state), MOUSE_MOVED);
-        return true;
+        return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         flush_pending();
@@ -94,14 +103,14 @@ bool SdlInput::handle_event(const SDL_Event& event) {
             bits = down ? MOUSE_RIGHT_PRESSED : MOUSE_RIGHT_RELEASED;
             button = BUTTON_RIGHT;
         } else {
-            return true;
+            return;
         }
         const auto buttons = static_cast<uint8_t>(down ? pointer_.buttons | button
                                                        : pointer_.buttons & ~button);
         pointer(event.button.x, event.button.y, buttons, bits);
-        return true;
+        return;
     }
-    default: return false;
+    default: return;
     }
 }
 
@@ -127,10 +136,11 @@ void SdlInput::key(const SDL_KeyboardEvent& e) {
     const uint8_t own = modifiers_.update(k.scan, k.extended, ev.down);
     ev.mods = alternate_ ? sdl_mods(e.keysym.mod) : own;
     ev.plain = layout_char(e.keysym.scancode, k.scan, k.extended, (e.keysym.mod & KMOD_NUM) != 0);
-    if (ev.down && ev.plain >= 32 && !is_keypad_digit(k.scan, k.extended)) {
+    if (ev.down && ev.plain >= 32) {
         // The text event that follows says what it types.
         pending_ = ev;
-        pending_right_alt_ = (e.keysym.mod & (KMOD_RALT | KMOD_MODE)) != 0;
+        pending_right_alt_ =
+            modifiers_.right_alt() || (e.keysym.mod & (KMOD_RALT | KMOD_MODE)) != 0;
         return;
     }
     ev.ch = ev.plain;
@@ -168,10 +178,13 @@ void SdlInput::flush_pending() {
     if (!pending_) return;
     KeyEvent ev = *pending_;
     pending_.reset();
-    // No text came. With Ctrl or Alt the key still names its letter; alone it
-    // was a dead key and types nothing.
+    // No text came. With Ctrl or Alt the key still names its letter; the
+    // number pad types its digit; any other key was a dead key and types
+    // nothing.
     if (ev.mods & (MOD_CTRL | MOD_ALT)) {
         ev.ch = (ev.mods & MOD_SHIFT) ? static_cast<uint8_t>(std::toupper(ev.plain)) : ev.plain;
+    } else if (is_keypad_digit(ev.scan, ev.extended)) {
+        ev.ch = ev.plain;
     } else {
         ev.ch = 0;
         ev.plain = 0;
@@ -183,24 +196,17 @@ void SdlInput::send_key(const KeyEvent& e) {
     if (key_sink_) key_sink_->key_event(e);
 }
 
-PictureRect SdlInput::picture() const {
-    if (picture_) return *picture_;
-    int w = MOUSE_AREA_WIDTH;
-    int h = MOUSE_AREA_HEIGHT * 480 / 350;
-    if (window_) SDL_GetWindowSize(window_, &w, &h);
-    return letterbox(w, h);
-}
-
 void SdlInput::pointer(int wx, int wy, uint8_t buttons, uint8_t bits) {
-    const Point p = points_of_window(wx, wy, picture());
-    if (p.x != pointer_.x || p.y != pointer_.y) bits |= MOUSE_MOVED;
-    pointer_ = {p.x, p.y, buttons};
+    const SDL_Point p = display_.window_to_picture(wx, wy);
+    const auto x = static_cast<uint16_t>(p.x);
+    const auto y = static_cast<uint16_t>(p.y);
+    if (x != pointer_.x || y != pointer_.y) bits |= MOUSE_MOVED;
+    pointer_ = {x, y, buttons};
     if (mouse_sink_) mouse_sink_->mouse_event({pointer_, bits});
 }
 
 bool SdlInput::detect_mouse() {
-    // The program draws its own pointer over the window.
-    SDL_ShowCursor(SDL_DISABLE);
+    // A window always has a pointer (the display hides the system's over it).
     return true;
 }
 
@@ -208,8 +214,8 @@ PointerState SdlInput::mouse_state() {
     int wx = 0;
     int wy = 0;
     const uint32_t b = SDL_GetMouseState(&wx, &wy);
-    const Point p = points_of_window(wx, wy, picture());
-    return {p.x, p.y, buttons_of(b)};
+    const SDL_Point p = display_.window_to_picture(wx, wy);
+    return {static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y), buttons_of(b)};
 }
 
 void SdlInput::move_mouse(uint16_t x, uint16_t y) {
@@ -217,15 +223,25 @@ void SdlInput::move_mouse(uint16_t x, uint16_t y) {
     pointer_.y = y < MOUSE_AREA_HEIGHT ? y : MOUSE_AREA_HEIGHT - 1;
     // The system pointer follows only while it is over the window; it is not
     // pulled in from elsewhere on the desktop.
-    if (window_ == nullptr || SDL_GetMouseFocus() != window_) return;
-    int wx = 0;
-    int wy = 0;
-    window_of_points({pointer_.x, pointer_.y}, picture(), wx, wy);
-    SDL_WarpMouseInWindow(window_, wx, wy);
+    SDL_Window* window = display_.window();
+    if (SDL_GetMouseFocus() != window) return;
+    // The middle of the point, from the picture's place in drawable pixels to
+    // window coordinates (they differ on high-density screens).
+    const SDL_Rect r = display_.picture_rect();
+    int win_w = 1;
+    int win_h = 1;
+    int out_w = 1;
+    int out_h = 1;
+    SDL_GetWindowSize(window, &win_w, &win_h);
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &out_w, &out_h);
+    const int64_t px = r.x + (int64_t{2} * pointer_.x + 1) * r.w / (2 * MOUSE_AREA_WIDTH);
+    const int64_t py = r.y + (int64_t{2} * pointer_.y + 1) * r.h / (2 * MOUSE_AREA_HEIGHT);
+    SDL_WarpMouseInWindow(window, static_cast<int>(px * win_w / std::max(out_w, 1)),
+                          static_cast<int>(py * win_h / std::max(out_h, 1)));
 }
 
 void SdlInput::poll() {
-    pump_();
+    display_.pump();
     flush_pending();
 }
 

@@ -1,8 +1,9 @@
-// The SDL keyboard and mouse. The window's event pump (the SDL display) hands
-// every keyboard, text and mouse event to handle_event; they become the PC's
-// set-1 scan codes going down and up, with the characters the user's layout
-// types (SDL's text events), and mouse driver calls in the 640 x 350 point
-// area of the picture, through the window's scaling and letterbox.
+// The SDL keyboard and mouse. The window's event pump (the SDL display's)
+// hands every keyboard, text and mouse event here; they become the PC's set-1
+// scan codes going down and up, with the characters the user's layout types
+// (SDL's text events), and mouse driver calls in the 640 x 350 point area of
+// the picture, through the window's scaling and letterbox. Closing the window
+// presses Esc.
 //
 // A key that may type a character is held back until its text event, which SDL
 // sends right after the key itself, has said what it types; one that gets none
@@ -12,28 +13,25 @@
 
 #include <SDL.h>
 
-#include <functional>
 #include <optional>
 
 #include "platform/input.h"
 #include "platform/key_codes.h"
-#include "platform/pointer_area.h"
+#include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_events.h"
 
 namespace kw {
 
-class SdlInput : public Input {
+class SdlInput : public Input, public SdlEventListener {
 public:
-    // pump runs the window's event pump, which calls handle_event.
-    explicit SdlInput(std::function<void()> pump);
+    // Listens to the display's event pump for its lifetime.
+    explicit SdlInput(SdlDisplay& display);
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
 
-    // The window whose events these are (for its size and to move its pointer).
-    void set_window(SDL_Window* window) { window_ = window; }
-    // Where the display draws the picture, in window coordinates; until it is
-    // told, the letterbox of the window's size is taken.
-    void set_picture_rect(PictureRect rect) { picture_ = rect; }
-
-    // Takes a keyboard, text or mouse event; false for any other event.
-    bool handle_event(const SDL_Event& event);
+    // Takes a keyboard, text or mouse event, and the close of the window.
+    void handle(const SDL_Event& event) override;
     // Closing the window acts as the Esc of the screen that is showing: Esc
     // goes down and up.
     void press_escape();
@@ -54,11 +52,8 @@ private:
     void flush_pending();
     void send_key(const KeyEvent& e);
     void pointer(int wx, int wy, uint8_t buttons, uint8_t bits);
-    PictureRect picture() const;
 
-    std::function<void()> pump_;
-    SDL_Window* window_ = nullptr;
-    std::optional<PictureRect> picture_;
+    SdlDisplay& display_;
     KeySink* key_sink_ = nullptr;
     MouseSink* mouse_sink_ = nullptr;
     bool alternate_ = false;

@@ -109,6 +109,30 @@ TEST_F(BoardChange, ToAPositionClampedIntoTheBoard) {
     EXPECT_EQ(board().level_id[0], SPACE);
 }
 
+TEST_F(BoardChange, PuttingThePlayerFreesTheRecordsHeCovers) {
+    enter_board_zero();
+    struct Case {
+        uint8_t id;
+        uint8_t slot;
+    };
+    for (const Case& c : {Case{ROBOT, 4}, Case{PUSHABLE_ROBOT, 5}, Case{SCROLL, 6}, Case{SIGN, 7}}) {
+        SCOPED_TRACE(int(c.id));
+        const bool robot = c.id == ROBOT || c.id == PUSHABLE_ROBOT;
+        if (robot) {
+            board().robots[c.slot].used = 1;
+        } else {
+            board().scrolls[c.slot].used = 1;
+        }
+        put(20, 20, c.id, 7);
+        board().level_param[idx(20, 20)] = c.slot;
+        put_player(ctx(), 20, 20);
+        EXPECT_EQ(robot ? board().robots[c.slot].used : board().scrolls[c.slot].used, 0);
+        EXPECT_EQ(board().level_id[idx(20, 20)], PLAYER);
+        EXPECT_EQ(board().under_id[idx(20, 20)], SPACE);
+        put_player(ctx(), 10, 10);
+    }
+}
+
 TEST_F(BoardChange, ArrivingOnIceKeepsTheSlide) {
     put(4, 4, ICE, 0x3B);
     enter_board_zero();

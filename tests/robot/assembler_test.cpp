@@ -85,11 +85,14 @@ const TextCase CASES[] = {
     {"PUT 15 Gem p00 TO EAST", "rejected"},
     {"GO Gem 5", "rejected"},
     {"IF ANY Gem \"x\"", "0D 14 00 20 01 00 1C 00 00 00 01 02 78 00 0D"},
+    // Each thing brings its own defaults.
+    {"change from Gem to Boulder",
+     "13 87 00 20 01 00 1C 00 00 00 01 00 20 01 00 08 00 00 00 01 13"},
+    {"change c01 Gem p02 there c03 Boulder",
+     "13 87 00 01 00 00 1C 00 00 02 00 00 03 00 00 08 00 00 00 01 13"},
     // A thing named like a keyword is the keyword, except in a thing slot.
-    {"if c?? Player p?? to NORTH \"x\"",
-     "10 16 00 20 01 00 7F 00 00 00 01 00 01 00 02 78 00 10"},
-    {"if c?? Scroll p?? to NORTH \"x\"",
-     "10 16 00 20 01 00 7E 00 00 00 01 00 01 00 02 78 00 10"},
+    {"if c?? Player p?? to NORTH \"x\"", "10 16 00 20 01 00 7F 00 00 00 01 00 01 00 02 78 00 10"},
+    {"if c?? Scroll p?? to NORTH \"x\"", "10 16 00 20 01 00 7E 00 00 00 01 00 01 00 02 78 00 10"},
     {"put Player to east", "04 43 00 03 00 04"},  // PUT PLAYER to {dir}
     // Conditions take the direction that follows into their high byte.
     {"IF BLOCKED \"x\"", "07 12 00 04 00 02 78 00 07"},

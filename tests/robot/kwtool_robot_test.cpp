@@ -15,24 +15,23 @@ namespace fs = std::filesystem;
 struct KwtoolRobot : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kw_robot_tool_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            fs::temp_directory_path() /
+            ("kw_robot_tool_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    void write(const fs::path& p, const std::string& s) {
-        std::ofstream(p, std::ios::binary) << s;
-    }
+    void write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
     std::string read(const fs::path& p) {
         std::ifstream f(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
     }
     int run(const std::string& args, const fs::path& out, const fs::path& err) {
-        std::string cmd = std::string(KW_KWTOOL_BIN) + " " + args + " >" + out.string() + " 2>" +
-                          err.string();
+        std::string cmd =
+            std::string(KW_KWTOOL_BIN) + " " + args + " >" + out.string() + " 2>" + err.string();
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -52,8 +51,8 @@ TEST_F(KwtoolRobot, AssemblesAndPrintsBack) {
 
     ASSERT_EQ(run("disasm --program " + (dir / "prog.bin").string(), dir / "o", dir / "e"), 0);
     EXPECT_EQ(read(dir / "o"), "set \"a\" to 5\nput c?? Gem p?? to EAST\n\n: \"x\"\nend\n");
-    ASSERT_EQ(run("disasm --uppercase --base16 --program " + (dir / "prog.bin").string(),
-                  dir / "o", dir / "e"),
+    ASSERT_EQ(run("disasm --uppercase --base16 --program " + (dir / "prog.bin").string(), dir / "o",
+                  dir / "e"),
               0);
     EXPECT_EQ(read(dir / "o"), "SET \"a\" TO $5\nPUT c?? Gem p?? TO EAST\n\n: \"x\"\nEND\n");
 }

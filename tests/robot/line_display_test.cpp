@@ -50,9 +50,7 @@ TEST_F(LineDisplay, HighlightsTokenByToken) {
         {14, 0x82},  // p0a
         {18, 0x87},  // to
         {21, 0x83},  // RANDP EAST
-        {27, 0x83},
-        {40, 0x8F},
-        {78, 0x8F},
+        {27, 0x83}, {40, 0x8F}, {78, 0x8F},
     };
     for (const auto& e : expect) EXPECT_EQ(color_at(e.column, 5), e.color) << e.column;
 }
@@ -63,9 +61,9 @@ TEST_F(LineDisplay, TokenColoursOfEveryKind) {
         int column;  // a cell of the token, counted from the text's start
         uint8_t color;
     } cases[] = {
-        {"0D 10 02 61 00 00 03 00 00 05 00 02 62 00 0D", 3, 0x8E},  // if "a" >= 5 "b": string
-        {"0D 10 02 61 00 00 03 00 00 05 00 02 62 00 0D", 7, 0x80},  // >=
-        {"0D 10 02 61 00 00 03 00 00 05 00 02 62 00 0D", 10, 0x8A}, // 5
+        {"0D 10 02 61 00 00 03 00 00 05 00 02 62 00 0D", 3, 0x8E},   // if "a" >= 5 "b": string
+        {"0D 10 02 61 00 00 03 00 00 05 00 02 62 00 0D", 7, 0x80},   // >=
+        {"0D 10 02 61 00 00 03 00 00 05 00 02 62 00 0D", 10, 0x8A},  // 5
         {"07 21 00 05 00 00 09 00 07", 7, 0x8B},                     // give 5 INVALID
         {"07 12 00 04 01 02 78 00 07", 3, 0x8F},                     // if blocked NORTH: condition
         {"07 12 00 04 01 02 78 00 07", 11, 0x83},                    // its direction

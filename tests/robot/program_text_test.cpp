@@ -48,8 +48,7 @@ TEST(ProgramText, LineEnds) {
 }
 
 TEST(ProgramText, ExportsEveryLineWithCrLf) {
-    std::vector<uint8_t> program =
-        hex_bytes("FF 04 02 00 05 00 04 01 2F 01 04 1D 02 78 00 04 00");
+    std::vector<uint8_t> program = hex_bytes("FF 04 02 00 05 00 04 01 2F 01 04 1D 02 78 00 04 00");
     EXPECT_EQ(program_to_text(program, {}), "wait 5\r\n\r\ngoto \"x\"\r\n");
     EXPECT_EQ(program_to_text(hex_bytes("FF 00"), {}), "");
 

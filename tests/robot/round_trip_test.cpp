@@ -55,19 +55,36 @@ public:
         }
         int v = 0;
         switch (kind) {
-        case PARAM_NUMBER: v = below(65536); break;
-        case PARAM_CHAR: v = below(256); break;
-        case PARAM_COLOR: v = below(COLOR_ANY + 1); break;
-        case PARAM_DIR: v = below(256); break;
-        case PARAM_ITEM: v = below(ITEM_COUNT); break;
-        case PARAM_EQUALITY: v = below(EQUALITY_COUNT); break;
-        case PARAM_CONDITION: {
-            int cond = below(CONDITION_COUNT);
-            v = cond | (condition_takes_direction(static_cast<uint8_t>(cond)) ? below(256) << 8 : 0);
-            break;
-        }
-        case PARAM_THING: v = below(128); break;
-        case PARAM_PARAM: v = below(PARAM_ANY + 1); break;
+            case PARAM_NUMBER:
+                v = below(65536);
+                break;
+            case PARAM_CHAR:
+                v = below(256);
+                break;
+            case PARAM_COLOR:
+                v = below(COLOR_ANY + 1);
+                break;
+            case PARAM_DIR:
+                v = below(256);
+                break;
+            case PARAM_ITEM:
+                v = below(ITEM_COUNT);
+                break;
+            case PARAM_EQUALITY:
+                v = below(EQUALITY_COUNT);
+                break;
+            case PARAM_CONDITION: {
+                int cond = below(CONDITION_COUNT);
+                v = cond |
+                    (condition_takes_direction(static_cast<uint8_t>(cond)) ? below(256) << 8 : 0);
+                break;
+            }
+            case PARAM_THING:
+                v = below(128);
+                break;
+            case PARAM_PARAM:
+                v = below(PARAM_ANY + 1);
+                break;
         }
         line.immediate(static_cast<uint16_t>(v));
     }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "data/builtin_charsets.h"
+#include "platform/files.h"
 #include "platform/headless/headless_display.h"
 
 namespace kw {
@@ -209,6 +212,41 @@ TEST_F(CharsetTest, AShortFileReplacesOnlyTheGlyphsItHolds) {
     std::vector<uint8_t> big(5000, 0x55);
     charset.read_charset_bytes(big);
     EXPECT_EQ(charset.get_char_row(255, 13), 0x55);
+}
+
+TEST_F(CharsetTest, CharacterSetFiles) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("kw_chr_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Files files;
+    files.set_current_directory(dir.string());
+
+    charset.set_char_row('x', 4, 0x99);
+    EXPECT_EQ(charset.save_charset_file(files, "MINE.CHR"), 0);
+    EXPECT_EQ(std::filesystem::file_size(dir / "MINE.CHR"), 3584u);
+
+    std::ofstream(dir / "short.chr", std::ios::binary) << std::string(1400, '\x11');
+    charset.init_charset();
+    EXPECT_EQ(charset.read_charset_file(files, "SHORT.CHR"), 0);  // any letter case
+    EXPECT_EQ(charset.get_char_row(99, 13), 0x11);
+    EXPECT_EQ(charset.get_char_row(100, 0), default_charset()[100 * GLYPH_ROWS]);
+    EXPECT_NE(shown_row(99, 13), 0x11);  // read, not sent
+
+    EXPECT_EQ(charset.load_charset_file(files, "mine.chr"), 0);
+    EXPECT_EQ(shown_row('x', 4), 0x99);
+    EXPECT_FALSE(charset.charset_dirty());
+
+    // A missing file changes nothing.
+    EXPECT_EQ(charset.load_charset_file(files, "none.chr"), 255);
+    EXPECT_EQ(charset.get_char_row('x', 4), 0x99);
+    EXPECT_FALSE(charset.charset_dirty());
+
+    files.set_space_left(100);
+    EXPECT_EQ(charset.save_charset_file(files, "full.chr"), 255);
+    files.set_space_left(std::nullopt);
+    EXPECT_EQ(charset.save_charset_file(files, "nodir/x.chr"), 255);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(BuiltinCharsets, TheAsciiSetIsThePcFont) {

@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/headless/headless_display.h"
 #include "screen/charset_palette.h"
 #include "screen/text_screen.h"
@@ -30,12 +32,16 @@ protected:
 
     void SetUp() override { screen.clear_page(' ', 0x07, 0); }
 
+    Files files;
+
+    // A fresh directory, made the files' current one.
     std::filesystem::path temp_dir() {
         auto dir = std::filesystem::temp_directory_path() /
                    ("kw_shot_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                     "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        files.set_current_directory(dir.string());
         return dir;
     }
 };
@@ -122,17 +128,19 @@ TEST_F(ScreenshotTest, SavingFindsTheNextNameInAnyCase) {
     std::ofstream(dir / "screen2.pcx") << "x";
     screen.set_draw_page(1);
     screen.put_cell(FULL_BLOCK, 0x0F, 0, 0, 1);
-    save_screenshot(screen, charset, palette, dir);
+    save_screenshot(files, screen, charset, palette);
     ASSERT_TRUE(std::filesystem::exists(dir / "screen1.pcx"));
     // The picture is of the draw page.
     EXPECT_EQ(std::filesystem::file_size(dir / "screen1.pcx"), BLANK_PCX_SIZE + 14 * 4);
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(ScreenshotTest, AnUnwritableDirectoryLeavesNothing) {
-    auto dir = temp_dir() / "missing";
-    save_screenshot(screen, charset, palette, dir);
-    EXPECT_FALSE(std::filesystem::exists(dir));
+TEST_F(ScreenshotTest, AFullDiskLeavesNothing) {
+    auto dir = temp_dir();
+    files.set_space_left(1000);
+    save_screenshot(files, screen, charset, palette);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    std::filesystem::remove_all(dir);
 }
 
 std::string run(const std::string& command) {
@@ -164,7 +172,7 @@ protected:
 
 TEST_F(IndependentReader, ReadsTheScreenshot) {
     auto dir = temp_dir();
-    save_screenshot(screen, charset, palette, dir);
+    save_screenshot(files, screen, charset, palette);
     auto file = dir / "screen0.pcx";
     EXPECT_EQ(run("identify -format '%m %w %h %k' '" + file.string() + "'"), "PCX 640 350 16");
     EXPECT_EQ(pixel(file, 20 * 8 + 3, 5 * 14 + 6), "srgb(252,84,84)");
@@ -177,7 +185,7 @@ TEST_F(IndependentReader, ReadsTheScreenshot) {
 TEST_F(IndependentReader, ReadsThePng) {
     auto dir = temp_dir();
     auto file = dir / "page.png";
-    ASSERT_TRUE(write_png(render_page(screen, 0, charset, palette), file));
+    ASSERT_TRUE(write_png(files, render_page(screen, 0, charset, palette), "page.png"));
     EXPECT_EQ(run("identify -format '%m %w %h' '" + file.string() + "'"), "PNG 640 350");
     // 6-bit levels become 8-bit as c x 255 / 63, rounded: 63 -> 255, 21 -> 85.
     EXPECT_EQ(pixel(file, 20 * 8 + 3, 5 * 14 + 6), "srgb(255,85,85)");

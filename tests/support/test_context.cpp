@@ -49,23 +49,23 @@ TestContext::TestContext(const HeadlessOptions& options)
     : platform(options),
       world(std::make_unique<World>()),
       music(world.get()),
+      charset(platform.display),
+      palette(platform.display),
       memory(*world, &platform.ems, platform.memory),
       ctx{},
       store(ctx) {
     platform.files.set_current_directory(dir.path);
-    hooks.load_default_charset_palette = [this](Context&) { ++charset_palette_loads; };
-    hooks.set_full_intensities = [this](Context&) { ++intensity_resets; };
     ctx.world = world.get();
     ctx.memory = &memory;
     ctx.store = &store;
     ctx.reporter = &reporter;
     ctx.platform = &platform.services;
     ctx.music = &music;
-    ctx.world_hooks = &hooks;
+    ctx.charset = &charset;
+    ctx.palette = &palette;
     EXPECT_EQ(memory.init_robot_memory(), 0);
     new_world(ctx, true);
     music.calls.clear();
-    charset_palette_loads = 0;
 }
 
 }  // namespace kw

@@ -1,8 +1,8 @@
 // A whole set of the program's world-side owners for tests: the headless
 // platform services (expanded memory, conventional-memory budget, files in a
 // fresh directory of the test's own), a World on the heap, RobotMemory, the
-// BoardStore, a RecordingReporter, a RecordingMusic and the screen-default
-// hooks, with a Context pointing at them all. It starts as the program does
+// BoardStore, a RecordingReporter, a RecordingMusic and the character set
+// and palette owners, with a Context pointing at them all. It starts as the program does
 // after start-up: robot memory laid out and an empty world with board 0
 // current.
 //
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/headless/headless_platform.h"
+#include "screen/charset_palette.h"
 #include "sound/music.h"
 #include "ui/error_box.h"
 #include "world/board_store.h"
@@ -59,9 +60,8 @@ struct TestContext {
     std::unique_ptr<World> world;
     RecordingReporter reporter;
     RecordingMusic music;
-    WorldHooks hooks;
-    int charset_palette_loads = 0;
-    int intensity_resets = 0;
+    Charset charset;
+    Palette palette;
     RobotMemory memory;
     Context ctx;
     BoardStore store;

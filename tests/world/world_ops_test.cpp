@@ -1,5 +1,6 @@
 #include "world/world_ops.h"
 
+#include "screen/charset_palette.h"
 #include "screen/thing_catalogue.h"
 #include "tests/support/test_context.h"
 
@@ -217,6 +218,8 @@ TEST_F(WorldOps, NewWorldEmptiesTheWorld) {
     w.custom_sfx_on = 1;
     std::strcpy(w.custom_sfx[4], "c-d-e");
     ASSERT_EQ(t.memory.resize_item(ItemKind::ROBOT, GLOBAL_ROBOT, 400), 0);
+    t.palette.set_rgb(3, 1, 2, 3);
+    t.charset.set_char_row('A', 0, 0x81);
 
     new_world(ctx(), false);
     expect_cleared_layers_and_tables(w);
@@ -247,7 +250,12 @@ TEST_F(WorldOps, NewWorldEmptiesTheWorld) {
     EXPECT_EQ(w.file_name, "/games/CAVES.KWT");
     EXPECT_EQ(w.custom_sfx_on, 1);  // custom effects stay until another world loads
     EXPECT_STREQ(w.custom_sfx[4], "c-d-e");
-    EXPECT_EQ(t.charset_palette_loads, 1);
+    EXPECT_EQ(t.palette.get_rgb(3), DEFAULT_PALETTE[3]);
+    Charset fresh(t.platform.display);
+    std::array<uint8_t, GLYPH_ROWS> now{}, built_in{};
+    t.charset.get_glyph('A', now);
+    fresh.get_glyph('A', built_in);
+    EXPECT_EQ(now, built_in);
 
     new_world(ctx(), true);
     EXPECT_EQ(w.file_name, "");
@@ -275,6 +283,7 @@ TEST_F(WorldOps, StartGameResetsTheGameAndTheCounters) {
     w.counters[500].value = 5;
     w.game.player_x = 12;
     w.game.player_y = 34;
+    t.palette.set_intensity(5, 40);
 
     start_game(ctx());
     for (uint8_t k : w.game.keys) EXPECT_EQ(k, 127);
@@ -304,7 +313,7 @@ TEST_F(WorldOps, StartGameResetsTheGameAndTheCounters) {
     }
     EXPECT_STREQ(w.counters[500].name, "");
     EXPECT_EQ(w.counters[500].value, 0);
-    EXPECT_EQ(t.intensity_resets, 1);
+    EXPECT_EQ(t.palette.get_intensity(5), 100);
 }
 
 TEST_F(WorldOps, SlotSearchesKeepToTheBoardsRanges) {

@@ -54,8 +54,9 @@ int asm_command(int argc, char** argv) {
     }
     if (!result.rejected.empty()) return 1;
     if (result.program.size() > MAX_PROGRAM_SIZE) {
-        std::fprintf(stderr, "kwtool asm: %s: the program takes %zu bytes, more than a robot holds\n",
-                     in, result.program.size());
+        std::fprintf(stderr,
+                     "kwtool asm: %s: the program takes %zu bytes, more than a robot holds\n", in,
+                     result.program.size());
         return 1;
     }
 

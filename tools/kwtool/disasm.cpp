@@ -29,13 +29,20 @@ int usage() {
 
 const char* fault_text(ProgramFault f) {
     switch (f) {
-    case ProgramFault::NONE: return "no fault";
-    case ProgramFault::TOO_SHORT: return "fewer than two bytes";
-    case ProgramFault::NO_START_MARKER: return "no start marker";
-    case ProgramFault::LINE_OVERRUN: return "a line runs past the end";
-    case ProgramFault::LENGTH_MISMATCH: return "a line's two length bytes differ";
-    case ProgramFault::NO_END_MARKER: return "no end marker";
-    case ProgramFault::TRAILING_BYTES: return "bytes after the end marker";
+        case ProgramFault::NONE:
+            return "no fault";
+        case ProgramFault::TOO_SHORT:
+            return "fewer than two bytes";
+        case ProgramFault::NO_START_MARKER:
+            return "no start marker";
+        case ProgramFault::LINE_OVERRUN:
+            return "a line runs past the end";
+        case ProgramFault::LENGTH_MISMATCH:
+            return "a line's two length bytes differ";
+        case ProgramFault::NO_END_MARKER:
+            return "no end marker";
+        case ProgramFault::TRAILING_BYTES:
+            return "bytes after the end marker";
     }
     return "broken";
 }
@@ -82,8 +89,8 @@ int disasm_command(int argc, char** argv) {
         std::fputc('\n', stdout);
     }
     if (!check.ok()) {
-        std::fprintf(stderr, "kwtool disasm: %s: %s at offset %zu\n", path,
-                     fault_text(check.fault), check.offset);
+        std::fprintf(stderr, "kwtool disasm: %s: %s at offset %zu\n", path, fault_text(check.fault),
+                     check.offset);
         return 1;
     }
     return 0;

@@ -1,0 +1,163 @@
+// Files that break the layout: each is refused before the world is touched.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "tests/world/world_file_fixture.h"
+
+namespace kw::test {
+namespace {
+
+constexpr size_t HEAD = 25 + 1 + 3;
+constexpr size_t GLOBAL_AT = HEAD + 3584 + 323 + 1 + 3 + 128 + 90 + 4 + 4 + 1 + 12 + 3 + 48;
+constexpr size_t B_AT = GLOBAL_AT + 4;
+
+uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+void put_u32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The receiving side: a world of its own whose state a refused load keeps.
+struct Receiver {
+    FileSide side;
+    Receiver() {
+        std::strcpy(side.world().board_names[0], "Kept");
+        side.world().board.level_id[7] = 5;
+    }
+    void expect_refused(const std::vector<uint8_t>& file, bool saved_game = false) {
+        side.t.reporter.clear();
+        side.write("H.KWT", file);
+        EXPECT_EQ(side.load("H.KWT", PASSWORD_NONE, saved_game), 1);
+        ASSERT_EQ(side.t.reporter.reports().size(), 1u);
+        const auto& r = side.t.reporter.reports()[0];
+        EXPECT_EQ(r.message, "Error loading world");
+        EXPECT_EQ(r.kind, BOX_ERROR);
+        EXPECT_EQ(r.options, OPT_OK | OPT_HELP);
+        EXPECT_EQ(r.code, 0x0D03);
+        EXPECT_STREQ(side.world().board_names[0], "Kept");
+        EXPECT_EQ(side.world().current_board, 0);
+        EXPECT_EQ(side.world().board.level_id[7], 5);
+        EXPECT_EQ(side.t.store.entry(0).kind, STORE_CURRENT);
+    }
+};
+
+std::vector<uint8_t> small_world(bool custom_sfx, bool saved_game = false) {
+    FileSide a;
+    if (custom_sfx) {
+        a.world().custom_sfx_on = 1;
+        std::strcpy(a.world().custom_sfx[3], "abc");
+    }
+    a.put_robot(1, 3, 3, "r", {0xFF, 0});
+    a.t.store.store_current();
+    EXPECT_EQ(a.save("SMALL.KWT", saved_game), 0);
+    return a.read("SMALL.KWT");
+}
+
+TEST(WorldFileHostile, TruncatedAnywhere) {
+    for (bool sfx : {false, true}) {
+        const std::vector<uint8_t> whole = small_world(sfx);
+        Receiver r;
+        for (size_t length = 0; length < whole.size(); ++length) {
+            SCOPED_TRACE(length);
+            r.expect_refused(std::vector<uint8_t>(whole.begin(), whole.begin() + length));
+            if (HasFatalFailure()) return;
+        }
+        r.side.write("H.KWT", whole);
+        EXPECT_EQ(r.side.load("H.KWT"), 0);
+    }
+}
+
+TEST(WorldFileHostile, SavedGameTruncatedAnywhere) {
+    const std::vector<uint8_t> whole = small_world(false, true);
+    Receiver r;
+    for (size_t length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        r.expect_refused(std::vector<uint8_t>(whole.begin(), whole.begin() + length), true);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(WorldFileHostile, BadCountsAndTableEntries) {
+    // The sample has boards 0 and 5, no sound effects, no protection.
+    FileSide a;
+    a.make_sample_world(false);
+    ASSERT_EQ(a.save("GOOD.KWT"), 0);
+    const std::vector<uint8_t> good = a.read("GOOD.KWT");
+    const size_t p = B_AT + 1;
+    const size_t table = p + 25 * 6;
+    const uint32_t global = u32_at(good, GLOBAL_AT);
+    const uint32_t pos0 = u32_at(good, table + 4);
+    const uint32_t len0 = u32_at(good, table);
+    const uint32_t pos5 = u32_at(good, table + 44);
+
+    using Patch = std::function<void(std::vector<uint8_t>&)>;
+    const std::pair<const char*, Patch> patches[] = {
+        {"protection mode 4", [](auto& f) { f[25] = 4; }},
+        {"no boards", [&](auto& f) { f[B_AT] = 0; }},
+        {"151 boards", [&](auto& f) { f[B_AT] = 151; }},
+        {"board past the end",
+         [&](auto& f) { put_u32(f, table + 44, static_cast<uint32_t>(f.size()) + 1); }},
+        {"board longer than the file", [&](auto& f) { put_u32(f, table + 40, 0x00FFFFFF); }},
+        {"position and length wrap around",
+         [&](auto& f) {
+             put_u32(f, table + 44, 0xFFFFFF00u);
+             put_u32(f, table + 40, 0x00000200u);
+         }},
+        {"boards overlap", [&](auto& f) { put_u32(f, table + 44, pos0 + len0 - 1); }},
+        {"board over the table", [&](auto& f) { put_u32(f, table + 4, static_cast<uint32_t>(p)); }},
+        {"board over the global robot", [&](auto& f) { put_u32(f, table + 4, global + 10); }},
+        {"board shorter than any board", [&](auto& f) { put_u32(f, table, 20); }},
+        {"global robot past the end",
+         [&](auto& f) { put_u32(f, GLOBAL_AT, static_cast<uint32_t>(f.size()) - 20); }},
+        {"global program past the end",
+         [&](auto& f) {
+             f[global] = 0xFF;
+             f[global + 1] = 0xFF;
+         }},
+        {"global robot over the table", [&](auto& f) { put_u32(f, GLOBAL_AT, global - 40); }},
+        {"global robot inside a board", [&](auto& f) { put_u32(f, GLOBAL_AT, pos5 + 8); }},
+    };
+    Receiver r;
+    for (const auto& [what, patch] : patches) {
+        SCOPED_TRACE(what);
+        std::vector<uint8_t> f = good;
+        patch(f);
+        r.expect_refused(f);
+    }
+    r.side.write("H.KWT", good);
+    EXPECT_EQ(r.side.load("H.KWT"), 0);
+}
+
+TEST(WorldFileHostile, SoundEffectLongerThanItsField) {
+    std::vector<uint8_t> f = small_world(true);
+    ASSERT_EQ(f[B_AT], 0);
+    // Entry 3 is "abc" (L = 4): make it claim 70 bytes.
+    size_t at = B_AT + 3;
+    for (int i = 0; i < 3; ++i) at += f[at] + 1u;
+    ASSERT_EQ(f[at], 4);
+    Receiver r;
+    f[at] = 70;
+    r.expect_refused(f);
+}
+
+TEST(WorldFileHostile, SavedGameWithTooManyCounters) {
+    FileSide a;
+    a.world().counters[0].value = 1;
+    a.t.store.store_current();
+    ASSERT_EQ(a.save("C.SAV", true), 0);
+    std::vector<uint8_t> f = a.read("C.SAV");
+    // C lies just before the one counter entry that follows it.
+    const size_t c_at = 6 + 3584 + 323 + 1 + 3 + 128 + 90 + 16 + 4 + 5 + 16 + 16 + 8 + 5 + 5 + 13 +
+                        24 + 48 + 16 + 1 + 4 + 3;
+    ASSERT_EQ(f[c_at] | (f[c_at + 1] << 8), 1);
+    f[c_at] = 0xFD;  // 1021
+    f[c_at + 1] = 0x03;
+    Receiver r;
+    r.expect_refused(f, true);
+}
+
+}  // namespace
+}  // namespace kw::test
