@@ -13,6 +13,7 @@
 #include "world/board_store.h"
 #include "world/robot_memory.h"
 #include "world/world.h"
+#include "world/world_ops.h"
 
 namespace kw {
 namespace {
@@ -74,16 +75,9 @@ Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err
         context_.screen = services_.screen;
         context_.charset = services_.charset;
         context_.palette = services_.palette;
-        Charset* charset = services_.charset;
-        Palette* palette = services_.palette;
-        world_hooks_.load_default_charset_palette = [charset, palette](Context&) {
-            load_default_charset_and_palette(*charset, *palette);
-        };
-        world_hooks_.set_full_intensities = [palette](Context&) {
-            palette->set_all_intensity(100);
-        };
     }
-    context_.world_hooks = &world_hooks_;
+    context_.keyboard = services_.keyboard;
+    context_.mouse = services_.mouse;
 }
 
 Program::~Program() = default;

@@ -32,7 +32,6 @@
 #include "shell/program_paths.h"
 #include "shell/startup_services.h"
 #include "world/context.h"
-#include "world/world_ops.h"
 
 namespace kw {
 
@@ -131,7 +130,6 @@ private:
     // The platform as the rest of the program sees it ("-noems" takes the
     // expanded memory away).
     Platform platform_;
-    WorldHooks world_hooks_;
     Context context_;
     std::unique_ptr<World> world_;
     std::unique_ptr<RobotMemory> robot_memory_;

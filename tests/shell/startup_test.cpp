@@ -477,7 +477,7 @@ TEST(Startup, SeedsTheRandomGeneratorAndSetsUpTheWorld) {
         EXPECT_EQ(ctx.random, &program.random());
         EXPECT_EQ(ctx.reporter, &m.reporter);
         EXPECT_EQ(ctx.palette, &m.palette);
-        ASSERT_NE(ctx.world_hooks, nullptr);
+        EXPECT_EQ(ctx.keyboard, &m.keyboard);
     };
     EXPECT_EQ(program.run(args, ProgramLocation{}), EXIT_NORMAL);
     EXPECT_EQ(program.random().state(), 0x0001 ^ 0xFFFE);
