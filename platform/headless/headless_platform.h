@@ -6,6 +6,8 @@
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
 #include "platform/headless/headless_display.h"
+#include "platform/headless/headless_input.h"
+#include "platform/headless/headless_timer.h"
 #include "platform/memory_budget.h"
 #include "platform/platform.h"
 
@@ -21,6 +23,10 @@ public:
     explicit HeadlessPlatform(const HeadlessOptions& options = {})
         : ems(options.ems_pages), memory(options.conventional_memory) {
         services.display = &display;
+        services.timer = &timer;
+        services.input = &input;
+        // The virtual clock moves on by one frame with every retrace.
+        display.on_frame([this] { timer.advance_frame(); });
         services.ems = &ems;
         services.memory = &memory;
         services.files = &files;
@@ -29,6 +35,8 @@ public:
     HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
     HeadlessDisplay display;
+    HeadlessTimer timer;
+    HeadlessInput input{timer};
     ExpandedMemory ems;
     MemoryBudget memory;
     Files files;
