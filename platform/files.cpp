@@ -43,6 +43,28 @@ std::optional<fs::path> find_component(const fs::path& dir, const std::string& n
 
 }  // namespace
 
+bool mask_matches(std::string_view mask, std::string_view name) {
+    // Backtracking over the last '*' is enough for masks of one or more stars.
+    size_t m = 0, n = 0, star = std::string_view::npos, resume = 0;
+    while (n < name.size()) {
+        if (m < mask.size() &&
+            (mask[m] == '?' || same_name(mask.substr(m, 1), name.substr(n, 1)))) {
+            ++m;
+            ++n;
+        } else if (m < mask.size() && mask[m] == '*') {
+            star = m++;
+            resume = n;
+        } else if (star != std::string_view::npos) {
+            m = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
 File::File(File&& other) noexcept
     : fd_(other.fd_), path_(std::move(other.path_)), files_(other.files_) {
     other.fd_ = -1;
@@ -181,6 +203,23 @@ File Files::create(std::string_view name) {
 bool Files::remove(std::string_view name) {
     std::optional<std::string> path = find(name);
     return path && ::unlink(path->c_str()) == 0;
+}
+
+std::vector<DirEntry> Files::list(std::string_view mask, std::string_view dir) const {
+    std::vector<DirEntry> out;
+    std::optional<std::string> where =
+        dir.empty() ? std::optional<std::string>(current_dir_) : find(dir);
+    if (!where) return out;
+    std::error_code ec;
+    for (fs::directory_iterator it(*where, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!mask_matches(mask, name)) continue;
+        std::error_code dec;
+        out.push_back({name, it->is_directory(dec)});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return out;
 }
 
 std::string Files::target_path(std::string_view name) const {

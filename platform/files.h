@@ -19,6 +19,15 @@ namespace kw {
 
 class Files;
 
+// Whether a name matches a mask such as "*.KWT" without regard to case: '*'
+// stands for any run of characters, '?' for any one.
+bool mask_matches(std::string_view mask, std::string_view name);
+
+struct DirEntry {
+    std::string name;
+    bool directory = false;
+};
+
 enum class OpenMode : uint8_t {
     READ,    // read only
     UPDATE,  // read and write, the file as it is
@@ -77,6 +86,9 @@ public:
     // a new file gets the name as given.
     File create(std::string_view name);
     bool remove(std::string_view name);
+    // The entries of a directory (the current one for an empty name) whose
+    // names match the mask, sorted by name; "." and ".." are left out.
+    std::vector<DirEntry> list(std::string_view mask, std::string_view dir = {}) const;
 
     // Writing a file in place of another without ever leaving it half
     // written: create_beside makes a new file, exclusively, in the directory

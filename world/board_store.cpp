@@ -1,5 +1,10 @@
 #include "world/board_store.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include "game/find_player.h"
 #include "platform/platform.h"
 #include "sound/music.h"
@@ -10,10 +15,6 @@
 #include "world/robot_memory.h"
 #include "world/stored_board.h"
 #include "world/world_ops.h"
-
-#include <algorithm>
-#include <cstring>
-#include <strings.h>
 
 namespace kw {
 
@@ -89,6 +90,8 @@ int BoardStore::make_sized_temp(uint32_t size, std::string& path) {
 int BoardStore::reserve_storage(uint32_t size, int board, bool allow_memory) {
     if (!valid_board(board)) return RESERVE_NO_FILE;
     StoreEntry& e = entries_[board];
+    // Room taken before for the same board is given back, never leaked.
+    if (e.kind != STORE_ABSENT && e.kind != STORE_CURRENT) release_storage(board);
     ExpandedMemory* ems = ctx_.platform->ems;
     uint32_t pages = pages_for(size);
     if (ems && ems->present() && static_cast<uint32_t>(ems->free_pages()) >= pages) {

@@ -12,14 +12,14 @@
 // world's boards were loaded).
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
 #include "platform/memory_budget.h"
 #include "world/world.h"
-
-#include <array>
-#include <cstdint>
-#include <string>
 
 namespace kw {
 
@@ -93,8 +93,7 @@ private:
     void free_ems_handle(EmsHandle handle);
     int make_sized_temp(uint32_t size, std::string& path);
     void remove_temp(std::string& path);
-    int copy_block(uint8_t* bytes, uint32_t size, File& file, CopyDirection direction,
-                   uint8_t key);
+    int copy_block(uint8_t* bytes, uint32_t size, File& file, CopyDirection direction, uint8_t key);
     int copy_pages(const StoreEntry& e, File& file, CopyDirection direction, uint8_t key);
     int copy_temp_file(const StoreEntry& e, File& file, CopyDirection direction, uint8_t key);
 

@@ -3,12 +3,12 @@
 // copies of the board store, run the same way over either.
 #pragma once
 
-#include "platform/files.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
+
+#include "platform/files.h"
 
 namespace kw {
 

@@ -1,9 +1,9 @@
 #include "world/robot_memory.h"
 
-#include "world/world.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "world/world.h"
 
 namespace kw {
 
@@ -135,13 +135,17 @@ uint32_t RobotMemory::world_half_used() {
            item_slot_size(b.robots[GLOBAL_ROBOT].program_length);
 }
 
-// The bytes after the old slot move to start right after the new slot; when
-// growing, the copy runs from the far end (memmove does either).
-void RobotMemory::move_tail(uint32_t offset, uint32_t old_slot, uint32_t new_slot) {
-    uint32_t end = offset + std::max(old_slot, new_slot);
-    if (end >= MEMORY_HALF_SIZE) return;
-    uint8_t* base = half_base();
-    std::memmove(base + offset + new_slot, base + offset + old_slot, MEMORY_HALF_SIZE - end);
+// The bytes after the old slot, up to the end of what the half holds, move
+// to start right after the new slot; when growing, the copy runs from the
+// far end (memmove does either). The unused rest of the half carries nothing
+// worth moving.
+void RobotMemory::move_tail(uint32_t offset, uint32_t old_slot, uint32_t new_slot,
+                            uint32_t data_end) {
+    uint32_t from = offset + old_slot;
+    uint32_t to = offset + new_slot;
+    if (from >= data_end) return;
+    uint32_t length = std::min(data_end - from, MEMORY_HALF_SIZE - std::max(from, to));
+    std::memmove(half_base() + to, half_base() + from, length);
 }
 
 void RobotMemory::shift_later_items(ItemKind kind, int slot, int32_t delta) {
@@ -179,12 +183,15 @@ int RobotMemory::resize_item(ItemKind kind, int slot, uint32_t new_length) {
         if (half == MemoryHalf::WORLD && world_half_used() - s + t > MEMORY_HALF_SIZE) return 1;
     }
     length = static_cast<uint16_t>(new_length);
+    uint32_t data_end =
+        half == MemoryHalf::BOARD ? MEMORY_HALF_SIZE - free_ : world_half_used() - t + s;
     MemoryHalf previous = selected_;
     select_half(half);
-    move_tail(offset_of(kind, slot), s, t);
+    move_tail(offset_of(kind, slot), s, t, data_end);
     int32_t delta = static_cast<int32_t>(t) - static_cast<int32_t>(s);
     shift_later_items(kind, slot, delta);
-    if (half == MemoryHalf::BOARD) free_ = static_cast<uint32_t>(static_cast<int32_t>(free_) - delta);
+    if (half == MemoryHalf::BOARD)
+        free_ = static_cast<uint32_t>(static_cast<int32_t>(free_) - delta);
     select_half(previous);
     return 0;
 }

@@ -13,13 +13,13 @@
 // page frame unmap it.
 #pragma once
 
-#include "platform/expanded_memory.h"
-#include "platform/memory_budget.h"
-
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+
+#include "platform/expanded_memory.h"
+#include "platform/memory_budget.h"
 
 namespace kw {
 
@@ -30,7 +30,7 @@ enum class ItemKind : uint8_t { ROBOT, SCROLL };
 
 constexpr uint32_t MEMORY_HALF_SIZE = 65536;
 constexpr uint32_t MAX_ITEM_SLOT = 31744;  // the largest slot one item may take
-constexpr uint32_t INITIAL_FREE = 61568;    // the board half after laying it out
+constexpr uint32_t INITIAL_FREE = 61568;   // the board half after laying it out
 
 // Room an item of `length` bytes takes: a multiple of 16, at least 16.
 constexpr uint32_t item_slot_size(uint32_t length) {
@@ -91,7 +91,7 @@ private:
     uint16_t& length_of(ItemKind kind, int slot);
     uint16_t& offset_of(ItemKind kind, int slot);
     uint32_t world_half_used();
-    void move_tail(uint32_t offset, uint32_t old_slot, uint32_t new_slot);
+    void move_tail(uint32_t offset, uint32_t old_slot, uint32_t new_slot, uint32_t data_end);
     void shift_later_items(ItemKind kind, int slot, int32_t delta);
     void copy_bytes(ItemKind kind, int dest, int source);
     void lay_out();

@@ -1,12 +1,12 @@
 #include "world/stored_board.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "world/records.h"
 #include "world/robot_memory.h"
 #include "world/world.h"
 #include "world/world_ops.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace kw {
 
@@ -176,8 +176,7 @@ void write_layer(Out& out, Area area, uint16_t stride, Cell cell) {
 }
 
 void write_array(Out& out, const Board& b, const std::array<uint8_t, LAYER_SIZE>& layer) {
-    write_layer(out, stored_area(b.header), b.header.array_width,
-                [&](int i) { return layer[i]; });
+    write_layer(out, stored_area(b.header), b.header.array_width, [&](int i) { return layer[i]; });
 }
 
 template <size_t N>
@@ -243,7 +242,8 @@ uint32_t packed_board_size(const Board& b) {
         size += packed_layer_size(b, *layer);
     if (has_overlay_block(b.header)) {
         if (b.header.overlay_mode != 0) {
-            size += 2 + packed_layer_size(b, b.overlay_char) + packed_layer_size(b, b.overlay_color);
+            size +=
+                2 + packed_layer_size(b, b.overlay_char) + packed_layer_size(b, b.overlay_color);
         } else {
             Area area = stored_area(b.header);
             size += 2 + layer_size(area, b.header.array_width, [](int) { return 32; }) +

@@ -9,10 +9,10 @@
 // leaves a board whose records agree with robot memory whatever it was fed.
 #pragma once
 
-#include "world/byte_stream.h"
-
 #include <array>
 #include <cstdint>
+
+#include "world/byte_stream.h"
 
 namespace kw {
 

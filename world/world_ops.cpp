@@ -1,5 +1,9 @@
 #include "world/world_ops.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "screen/charset_palette.h"
 #include "screen/thing_catalogue.h"
 #include "sound/music.h"
@@ -8,10 +12,6 @@
 #include "world/robot_memory.h"
 #include "world/world.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
-
 namespace kw {
 
 namespace {
@@ -19,8 +19,7 @@ namespace {
 constexpr std::array<ShapeSize, 5> SHAPES = {
     ShapeSize{60, 166}, {80, 125}, {100, 100}, {200, 50}, {400, 25}};
 constexpr std::array<std::string_view, 5> SHAPE_LABELS = {
-    "Max size 60x166", "Max size 80x125", "Max size 100x100", "Max size 200x50",
-    "Max size 400x25"};
+    "Max size 60x166", "Max size 80x125", "Max size 100x100", "Max size 200x50", "Max size 400x25"};
 
 constexpr const char* INVENTORY_COUNTERS[9] = {"GEMS",  "AMMO",   "LOBOMBS", "HIBOMBS", "COINS",
                                                "LIVES", "HEALTH", "TIME",    "INVINCO"};

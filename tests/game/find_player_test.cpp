@@ -1,9 +1,9 @@
 #include "game/find_player.h"
 
+#include <gtest/gtest.h>
+
 #include "screen/thing_catalogue.h"
 #include "tests/support/test_context.h"
-
-#include <gtest/gtest.h>
 
 namespace kw {
 namespace {

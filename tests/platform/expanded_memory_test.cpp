@@ -1,7 +1,8 @@
 #include "platform/expanded_memory.h"
-#include "platform/memory_budget.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/memory_budget.h"
 
 namespace kw {
 namespace {

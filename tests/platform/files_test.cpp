@@ -99,5 +99,40 @@ TEST_F(FilesTest, AFullDiskRefusesWritesAndLengthening) {
     files_.remove_temp(*t);
 }
 
+TEST(FileMasks, MatchWithoutRegardToCase) {
+    struct Case {
+        const char* mask;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.KWT", "quellar.kwt", true},
+        {"*.KWT", "quellar.kwb", false},
+        {"*.*", "a.b", true},
+        {"*", "anything", true},
+        {"SCREEN?.PCX", "screen1.pcx", true},
+        {"SCREEN?.PCX", "screen12.pcx", false},
+        {"*A*B", "xxaYYb", true},
+        {"*A*B", "xxaYYbc", false},
+        {"", "", true},
+        {"?", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mask_matches(c.mask, c.name), c.match) << c.mask << " " << c.name;
+}
+
+TEST_F(FilesTest, ListsTheEntriesThatMatchAMask) {
+    std::ofstream(dir_ + "/b.KWT") << "";
+    std::ofstream(dir_ + "/a.kwt") << "";
+    std::ofstream(dir_ + "/c.sav") << "";
+    fs::create_directory(dir_ + "/sub.kwt");
+    std::vector<DirEntry> found = files_.list("*.KWT");
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].name, "a.kwt");
+    EXPECT_EQ(found[1].name, "b.KWT");
+    EXPECT_EQ(found[2].name, "sub.kwt");
+    EXPECT_TRUE(found[2].directory);
+    EXPECT_FALSE(found[0].directory);
+}
+
 }  // namespace
 }  // namespace kw

@@ -1,11 +1,11 @@
 #include "tests/support/random_board.h"
 
+#include <algorithm>
+
 #include "world/records.h"
 #include "world/robot_memory.h"
 #include "world/world.h"
 #include "world/world_ops.h"
-
-#include <algorithm>
 
 namespace kw {
 
@@ -15,11 +15,11 @@ int pick(std::mt19937& rng, int lo, int hi) {
     return std::uniform_int_distribution<int>(lo, hi)(rng);
 }
 
-void random_layer(std::array<uint8_t, LAYER_SIZE>& layer, const BoardHeader& h,
-                  std::mt19937& rng) {
+void random_layer(std::array<uint8_t, LAYER_SIZE>& layer, const BoardHeader& h, std::mt19937& rng) {
     // Runs of every length around the 127-cell limit, with values on both
     // sides of 128.
-    const uint8_t values[] = {0, 7, 32, 127, 128, 200, 255, static_cast<uint8_t>(pick(rng, 0, 255))};
+    const uint8_t values[] = {0,   7,   32,  127,
+                              128, 200, 255, static_cast<uint8_t>(pick(rng, 0, 255))};
     int cells = h.board_width * h.board_height;
     int i = 0;
     while (i < cells) {
@@ -62,8 +62,8 @@ void make_random_board(World& world, RobotMemory& memory, std::mt19937& rng,
                     : width_kind == 1 ? 1
                                       : static_cast<uint16_t>(pick(rng, 1, h.array_width));
     if (h.board_shape == 4 && width_kind == 2) h.board_width = 256;
-    h.board_height = pick(rng, 0, 3) == 0 ? h.array_height
-                                          : static_cast<uint16_t>(pick(rng, 1, h.array_height));
+    h.board_height =
+        pick(rng, 0, 3) == 0 ? h.array_height : static_cast<uint16_t>(pick(rng, 1, h.array_height));
     h.overlay_mode = pick(rng, 0, 1) == 0 ? 0 : static_cast<uint8_t>(pick(rng, 1, 3));
     for (auto* layer :
          {&b.level_id, &b.level_color, &b.level_param, &b.under_id, &b.under_color, &b.under_param})
@@ -88,8 +88,8 @@ void make_random_board(World& world, RobotMemory& memory, std::mt19937& rng,
         RobotRecord& r = b.robots[slot];
         uint16_t length = r.program_length;
         uint16_t offset = r.program_offset;
-        random_record(r, [](ByteReader& in, RobotRecord& rec) { read_robot(in, rec); },
-                      ROBOT_RECORD_SIZE);
+        random_record(
+            r, [](ByteReader& in, RobotRecord& rec) { read_robot(in, rec); }, ROBOT_RECORD_SIZE);
         r.program_length = length;
         r.program_offset = offset;
         r.used = 1;
@@ -103,8 +103,8 @@ void make_random_board(World& world, RobotMemory& memory, std::mt19937& rng,
         ScrollRecord& s = b.scrolls[slot];
         uint16_t length = s.text_length;
         uint16_t offset = s.text_offset;
-        random_record(s, [](ByteReader& in, ScrollRecord& rec) { read_scroll(in, rec); },
-                      SCROLL_RECORD_SIZE);
+        random_record(
+            s, [](ByteReader& in, ScrollRecord& rec) { read_scroll(in, rec); }, SCROLL_RECORD_SIZE);
         s.text_length = length;
         s.text_offset = offset;
         s.used = 1;
@@ -115,8 +115,9 @@ void make_random_board(World& world, RobotMemory& memory, std::mt19937& rng,
     int sensors = pick(rng, 0, limits.max_sensors);
     for (int n = 0; n < sensors; ++n) {
         int slot = pick(rng, 1, 19);
-        random_record(b.sensors[slot], [](ByteReader& in, SensorRecord& rec) { read_sensor(in, rec); },
-                      SENSOR_RECORD_SIZE);
+        random_record(
+            b.sensors[slot], [](ByteReader& in, SensorRecord& rec) { read_sensor(in, rec); },
+            SENSOR_RECORD_SIZE);
         b.sensors[slot].used = 1;
     }
 }

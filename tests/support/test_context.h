@@ -11,6 +11,12 @@
 // (screen, engine) can be added here as members and wired into ctx.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
 #include "sound/music.h"
@@ -20,12 +26,6 @@
 #include "world/robot_memory.h"
 #include "world/world.h"
 #include "world/world_ops.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace kw {
 

@@ -1,17 +1,17 @@
 #include "world/board_store.h"
 
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
 #include "screen/thing_catalogue.h"
 #include "tests/support/random_board.h"
 #include "tests/support/test_context.h"
 #include "ui/progress_meter.h"
 #include "world/records.h"
 #include "world/stored_board.h"
-
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <filesystem>
-#include <memory>
 
 namespace kw {
 namespace {
@@ -23,19 +23,23 @@ struct Place {
     int ems_pages;
     bool no_conventional_memory;
     uint8_t kind;
+    size_t spare = 0;  // conventional bytes left free: too few for a board
 };
 
 const Place PLACES[] = {
     {"Ems", EMS_DEFAULT_PAGES, false, STORE_EMS},
     {"Memory", 0, false, STORE_MEMORY},
     {"TempFile", 0, true, STORE_FILE},
+    {"TempFileSmallBuffer", 0, true, STORE_FILE, 300},
     {"EmsThroughFile", EMS_DEFAULT_PAGES, true, STORE_EMS},
 };
 
 class Store {
 public:
-    explicit Store(const Place& place) : t(HeadlessOptions{place.ems_pages, DEFAULT_CONVENTIONAL_MEMORY}) {
-        if (place.no_conventional_memory) t.platform.memory.set_limit(t.platform.memory.used_bytes());
+    explicit Store(const Place& place)
+        : t(HeadlessOptions{place.ems_pages, DEFAULT_CONVENTIONAL_MEMORY}) {
+        if (place.no_conventional_memory)
+            t.platform.memory.set_limit(t.platform.memory.used_bytes() + place.spare);
     }
     TestContext t;
     World& world() { return *t.world; }

@@ -131,9 +131,9 @@ TEST(Records, BoardHeaderFieldsLandAtTheirOffsets) {
     h.viewport_y = 14;
     h.viewport_width = 15;
     h.viewport_height = 16;
-    uint8_t* flags[] = {&h.can_shoot,       &h.can_bomb,        &h.fire_burns_brown,
-                        &h.fire_burns_space, &h.fire_burns_fakes, &h.fire_burns_trees,
-                        &h.explosions_leave, &h.save_mode,        &h.forest_to_floor,
+    uint8_t* flags[] = {&h.can_shoot,        &h.can_bomb,          &h.fire_burns_brown,
+                        &h.fire_burns_space, &h.fire_burns_fakes,  &h.fire_burns_trees,
+                        &h.explosions_leave, &h.save_mode,         &h.forest_to_floor,
                         &h.collect_bombs,    &h.fire_burns_forever};
     for (int i = 0; i < 11; ++i) *flags[i] = static_cast<uint8_t>(17 + i);
     for (int i = 0; i < 4; ++i) h.board_exits[i] = static_cast<uint8_t>(28 + i);

@@ -1,10 +1,10 @@
 #include "world/robot_memory.h"
 
-#include "tests/support/test_context.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "tests/support/test_context.h"
 
 namespace kw {
 namespace {

@@ -1,14 +1,14 @@
 #include "world/stored_board.h"
 
-#include "screen/thing_catalogue.h"
-#include "tests/support/random_board.h"
-#include "tests/support/test_context.h"
-#include "world/records.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
+
+#include "screen/thing_catalogue.h"
+#include "tests/support/random_board.h"
+#include "tests/support/test_context.h"
+#include "world/records.h"
 
 namespace kw {
 namespace {
@@ -135,7 +135,7 @@ TEST_F(StoredBoardTest, TablesAreStoredUpToTheHighestUsedSlot) {
     }
     EXPECT_EQ(bytes[at], 3);  // robot 5's program length
     at += ROBOT_RECORD_SIZE + 3;
-    EXPECT_EQ(bytes[at], 0);  // no scrolls
+    EXPECT_EQ(bytes[at], 0);      // no scrolls
     EXPECT_EQ(bytes[at + 1], 0);  // no sensors
     EXPECT_EQ(at + 2, bytes.size());
 }

@@ -1,12 +1,12 @@
 #include "world/world_ops.h"
 
-#include "screen/charset_palette.h"
-#include "screen/thing_catalogue.h"
-#include "tests/support/test_context.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "screen/charset_palette.h"
+#include "screen/thing_catalogue.h"
+#include "tests/support/test_context.h"
 
 namespace kw {
 namespace {
@@ -18,8 +18,13 @@ TEST(BoardShape, ShapeCodesSetTheArraySize) {
         uint8_t code, shape;
         uint16_t width, height;
     };
-    for (Case c : {Case{0, 0, 60, 166}, {1, 1, 80, 125}, {2, 2, 100, 100}, {3, 3, 200, 50},
-                   {4, 4, 400, 25}, {5, 2, 100, 100}, {255, 2, 100, 100}}) {
+    for (Case c : {Case{0, 0, 60, 166},
+                   {1, 1, 80, 125},
+                   {2, 2, 100, 100},
+                   {3, 3, 200, 50},
+                   {4, 4, 400, 25},
+                   {5, 2, 100, 100},
+                   {255, 2, 100, 100}}) {
         BoardHeader h;
         set_board_shape(h, c.code);
         EXPECT_EQ(h.board_shape, c.shape) << int(c.code);
@@ -230,8 +235,8 @@ TEST_F(WorldOps, NewWorldEmptiesTheWorld) {
     EXPECT_EQ(w.board.robots[GLOBAL_ROBOT].used, 1);
     EXPECT_EQ(w.board.robots[GLOBAL_ROBOT].program_length, 2);
     EXPECT_EQ(w.things.id_chars[0], DEFAULT_ID_CHARS[0]);
-    EXPECT_TRUE(std::equal(w.things.id_chars.begin(), w.things.id_chars.end(),
-                           DEFAULT_ID_CHARS.begin()));
+    EXPECT_TRUE(
+        std::equal(w.things.id_chars.begin(), w.things.id_chars.end(), DEFAULT_ID_CHARS.begin()));
     EXPECT_EQ(w.things.missile_color, 8);
     EXPECT_EQ(w.things.id_damage, DEFAULT_ID_DAMAGE);
     EXPECT_EQ(w.header.edging_color, 8);
