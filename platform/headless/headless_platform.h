@@ -23,9 +23,9 @@ public:
     explicit HeadlessPlatform(const HeadlessOptions& options = {})
         : ems(options.ems_pages), memory(options.conventional_memory) {
         services.display = &display;
-        services.timer = &timer;
         services.input = &input;
-        // The virtual clock moves on by one frame with every retrace.
+        services.timer = &timer;
+        // Each frame the display waits for moves the virtual clock on.
         display.on_frame([this] { timer.advance_frame(); });
         services.ems = &ems;
         services.memory = &memory;
@@ -36,7 +36,7 @@ public:
 
     HeadlessDisplay display;
     HeadlessTimer timer;
-    HeadlessInput input{timer};
+    HeadlessInput input{timer};  // plays its script against the timer's clock
     ExpandedMemory ems;
     MemoryBudget memory;
     Files files;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless_input.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_timer.h"
 
 namespace kw {
@@ -172,6 +173,20 @@ TEST(HeadlessInput, NoMouseMeansNoMouseEvents) {
     EXPECT_FALSE(input.detect_mouse());
     input.poll();
     EXPECT_TRUE(sinks.mouse.empty());
+}
+
+TEST(HeadlessPlatform, TheDisplaysFramesMoveTheClockThatPlaysTheScript) {
+    HeadlessPlatform p;
+    ASSERT_EQ(p.services.input, &p.input);
+    ASSERT_EQ(p.services.timer, &p.timer);
+    RecordingSinks sinks;
+    p.input.set_key_sink(&sinks);
+    ASSERT_TRUE(p.input.load_text("at 500 press ESC"));
+    for (int i = 0; i < 69; ++i) p.display.wait_retrace();
+    EXPECT_TRUE(sinks.keys.empty());
+    p.display.wait_retrace();  // the seventieth frame ends the first second
+    EXPECT_EQ(p.timer.ticks(), 500u);
+    EXPECT_EQ(sinks.keys.size(), 2u);
 }
 
 }  // namespace
