@@ -7,20 +7,20 @@
 
 #include "game/cell_ops.h"
 #include "game/engine.h"
-#include "robot/counters.h"
-#include "screen/thing_catalogue.h"
-#include "world/context.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/timer.h"
+#include "robot/counters.h"
 #include "screen/board_view.h"
 #include "screen/charset_palette.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/random.h"
 #include "screen/text_screen.h"
+#include "screen/thing_catalogue.h"
 #include "sound/music.h"
 #include "world/board_store.h"
+#include "world/context.h"
 #include "world/world.h"
 
 namespace kw {
@@ -66,7 +66,6 @@ void set_facing(World& world, int dir) {
     uint8_t& dirs = world.board.header.player_dirs;
     dirs = static_cast<uint8_t>((dirs & 0x0F) | (dir << 4));
 }
-
 
 bool held(Keyboard& k, HeldKey key) {
     return k.held_key(key) != 0;

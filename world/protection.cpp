@@ -59,7 +59,16 @@ uint8_t world_key(const char (&password)[PASSWORD_FIELD], uint8_t protection_mod
 
 void scramble(std::span<uint8_t> bytes, uint8_t key) {
     if (key == 0) return;
-    for (uint8_t& b : bytes) b ^= key;
+    // Eight bytes at a time, then the rest one by one.
+    const uint64_t wide = 0x0101010101010101ull * key;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t v;
+        std::memcpy(&v, bytes.data() + i, 8);
+        v ^= wide;
+        std::memcpy(bytes.data() + i, &v, 8);
+    }
+    for (; i < bytes.size(); ++i) bytes[i] ^= key;
 }
 
 void write_protection(ByteWriter& out, const World& world) {

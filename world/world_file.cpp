@@ -25,6 +25,10 @@ namespace {
 
 constexpr int TITLE_SIZE = BOARD_NAME_FIELD;
 constexpr int SFX_BLOCK_MARKER = 0;
+// More than the longest a file's head and world-wide blocks can be: a saved
+// game's head and body with 1020 counters, the longest sound-effect block and
+// a table of 150 boards come to about 30 KiB.
+constexpr uint64_t FRONT_LIMIT = 65536;
 // The smallest stored board: the shape byte, six packed layers of no cells,
 // the settings block and the three object counts.
 constexpr uint32_t SMALLEST_STORED_BOARD = 1 + 6 * 4 + 220 + 3;
@@ -215,7 +219,7 @@ bool read_sfx_and_board_count(ByteReader& in, FileImage& f) {
 
 // Board table and global robot, checked against the file's size: every piece
 // lies inside the file, and no two pieces share a byte.
-bool read_table_and_global_robot(ByteReader& in, std::span<const uint8_t> body_file,
+bool read_table_and_global_robot(ByteReader& in, File& file, uint64_t size,
                                  uint32_t global_position, FileImage& f) {
     size_t table_start = in.position();
     for (int n = 0; n < f.board_count; ++n) in.fixed_string(f.board_names[n], BOARD_NAME_FIELD);
@@ -224,7 +228,6 @@ bool read_table_and_global_robot(ByteReader& in, std::span<const uint8_t> body_f
         f.board_position[n] = in.u32();
     }
     if (!in.ok()) return false;
-    const uint64_t size = body_file.size();
     const uint64_t table_end = table_start + 33ull * f.board_count;
 
     struct Piece {
@@ -233,13 +236,19 @@ bool read_table_and_global_robot(ByteReader& in, std::span<const uint8_t> body_f
     std::vector<Piece> pieces;
     pieces.push_back({0, table_end});
 
+    // The global robot lies wherever its position says: read it from there.
     if (global_position + uint64_t{ROBOT_RECORD_SIZE} > size) return false;
-    ByteReader robot(body_file.subspan(global_position, ROBOT_RECORD_SIZE));
+    std::array<uint8_t, ROBOT_RECORD_SIZE> record{};
+    if (!file.seek(global_position) || file.read(record) != record.size()) return false;
+    scramble(record, f.key);
+    ByteReader robot(record);
     read_robot(robot, f.global_robot);
-    uint64_t program_end = uint64_t{global_position} + ROBOT_RECORD_SIZE + f.global_robot.program_length;
+    uint64_t program_end =
+        uint64_t{global_position} + ROBOT_RECORD_SIZE + f.global_robot.program_length;
     if (program_end > size) return false;
-    auto program = body_file.subspan(global_position + ROBOT_RECORD_SIZE, f.global_robot.program_length);
-    f.global_program.assign(program.begin(), program.end());
+    f.global_program.resize(f.global_robot.program_length);
+    if (file.read(f.global_program) != f.global_program.size()) return false;
+    scramble(f.global_program, f.key);
     pieces.push_back({global_position, program_end});
 
     for (int n = 0; n < f.board_count; ++n) {
@@ -277,10 +286,15 @@ struct KeptProtection {
 // Steps 3 and 4 of loading, then the body: reads everything but the boards'
 // bytes into f. The world's protection becomes the file's on success; on any
 // failure it is what it was.
-ReadFailure read_file(Context& ctx, WorldFileHooks& hooks, std::span<const uint8_t> file,
-                      uint8_t password_mode, FileImage& f, uint16_t& version) {
+ReadFailure read_file(Context& ctx, WorldFileHooks& hooks, File& file, uint8_t password_mode,
+                      FileImage& f, uint16_t& version) {
     World& world = *ctx.world;
-    ByteReader in(file);
+    // Everything but the global robot and the boards lies in the first
+    // FRONT_LIMIT bytes; the rest is read from the file where it lies.
+    const uint64_t size = file.size();
+    std::vector<uint8_t> front(static_cast<size_t>(std::min<uint64_t>(size, FRONT_LIMIT)));
+    if (!file.seek(0) || file.read(front) != front.size()) return ReadFailure::malformed;
+    ByteReader in(front);
     KeptProtection kept;
     kept.mode = world.protection_mode;
     std::memcpy(kept.password, world.password, PASSWORD_FIELD);
@@ -326,9 +340,9 @@ ReadFailure read_file(Context& ctx, WorldFileHooks& hooks, std::span<const uint8
         f.key = world_key(world.password, world.protection_mode);
     }
 
-    // The body and everything after it, unscrambled; positions in the file
-    // are counted from the file's start, so keep the head in front.
-    std::vector<uint8_t> plain(file.begin(), file.end());
+    // The body unscrambled; positions in the file count from its start, so
+    // the head stays in front.
+    std::vector<uint8_t>& plain = front;
     scramble(std::span<uint8_t>(plain).subspan(in.position()), f.key);
     ByteReader body(plain);
     body.skip(in.position());
@@ -336,7 +350,7 @@ ReadFailure read_file(Context& ctx, WorldFileHooks& hooks, std::span<const uint8
     uint32_t global_position = body.u32();
     bool good = body.ok() && f.counter_count <= COUNTER_COUNT &&
                 read_sfx_and_board_count(body, f) &&
-                read_table_and_global_robot(body, plain, global_position, f);
+                read_table_and_global_robot(body, file, size, global_position, f);
     if (!good) {
         if (!f.saved_game) put_back();
         return ReadFailure::malformed;
@@ -414,6 +428,8 @@ void apply_file(Context& ctx, WorldFileHooks& hooks, const FileImage& f, File& f
         g.restart_y = s.restart_y;
     }
     world.header = f.header;
+    // Scrolls start flashing from white in every world that is loaded.
+    world.game.scroll_flash_color = 15;
     for (int c = 0; c < TEXT_COLORS; ++c)
         ctx.palette->set_rgb(c, f.palette[3 * c], f.palette[3 * c + 1], f.palette[3 * c + 2]);
     if (f.saved_game) {
@@ -490,11 +506,6 @@ uint16_t saved_game_version(std::span<const uint8_t, 5> magic) {
 int load_world(Context& ctx, WorldFileHooks& hooks, std::string_view file_name,
                uint8_t password_mode, bool is_saved_game, LoadDetails* details) {
     File file = ctx.platform->files->open(file_name, OpenMode::READ);
-    std::vector<uint8_t> bytes;
-    if (file.is_open()) {
-        bytes.resize(file.size());
-        if (file.read(bytes) != bytes.size()) file.close();
-    }
     if (!file.is_open()) {
         report_error(ctx, ERROR_LOADING, CODE_OPEN_FAILED);
         return 1;
@@ -502,7 +513,7 @@ int load_world(Context& ctx, WorldFileHooks& hooks, std::string_view file_name,
     auto image = std::make_unique<FileImage>();
     image->saved_game = is_saved_game;
     uint16_t version = 0;
-    ReadFailure failure = read_file(ctx, hooks, bytes, password_mode, *image, version);
+    ReadFailure failure = read_file(ctx, hooks, file, password_mode, *image, version);
     if (failure != ReadFailure::none) {
         report_read_failure(ctx, failure, version);
         return 1;

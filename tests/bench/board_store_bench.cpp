@@ -2,7 +2,9 @@
 // change of board through expanded memory (pack, copy into the pages, copy
 // back, unpack, find the player).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -100,6 +102,50 @@ void BM_SwitchBoardThroughExpandedMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SwitchBoardThroughExpandedMemory);
+
+// What loading a world of 150 boards asks of the store: reserve expanded
+// memory for each stored board and copy its bytes in from the file. Run with
+// plain boards (walls, floors, a few robots) and with the busy board above.
+void BM_Store150BoardsFromFile(benchmark::State& state) {
+    Owners o;
+    if (state.range(0) == 1) {
+        o.make_busy_board();
+    } else {
+        Board& b = o.world->board;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x)
+                b.level_id[x + y * 100] =
+                    (x % 20 == 0 || y % 10 == 0) ? 2 : ((x * y) % 7 ? 15 : 28);
+        for (int r = 1; r <= 8; ++r) {
+            b.robots[r].used = 1;
+            o.memory.resize_item(ItemKind::ROBOT, r, 400);
+        }
+    }
+    std::vector<uint8_t> bytes(packed_board_size(o.world->board));
+    MemorySink sink(bytes);
+    pack_board(*o.world, o.memory, sink);
+    char dir[] = "/tmp/kwbenchXXXXXX";
+    if (!::mkdtemp(dir)) return;
+    o.platform.files.set_current_directory(dir);
+    {
+        File f = o.platform.files.create("world.bin");
+        for (int b = 0; b < BOARD_COUNT; ++b) f.write(bytes);
+    }
+    File f = o.platform.files.open("world.bin", OpenMode::READ);
+    for (auto _ : state) {
+        o.store.reset_store();
+        f.seek(0);
+        for (int b = 1; b < BOARD_COUNT; ++b) {
+            o.store.reserve_storage(static_cast<uint32_t>(bytes.size()), b, false);
+            o.store.copy_stored_board(b, f, CopyDirection::FROM_FILE, 0x21);
+        }
+    }
+    f.close();
+    o.platform.files.remove("world.bin");
+    ::rmdir(dir);
+    state.counters["board_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_Store150BoardsFromFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kw

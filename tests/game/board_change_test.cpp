@@ -184,5 +184,26 @@ TEST_F(BoardChange, ARobotMovingThePlayerOntoAnEntranceTakesHimThrough) {
     EXPECT_EQ(world().game.player_y, 6);
 }
 
+TEST_F(BoardChange, TheMusicFadeStopsAtItsTarget) {
+    enter_board_zero();
+    BoardHeader& h = board().header;
+    h.music_volume = 20;
+    h.volume_step = -8;
+    h.volume_target = 5;
+    t.music.calls.clear();
+    for (int i = 0; i < 4; ++i) cycle();
+    EXPECT_EQ(t.music.calls, (std::vector<std::string>{"volume 12", "volume 5"}));
+    EXPECT_EQ(h.music_volume, 5);
+    EXPECT_EQ(h.volume_step, 0);
+
+    // A fade in never runs past full volume.
+    h.music_volume = 250;
+    h.volume_step = 8;
+    h.volume_target = 255;
+    cycle();
+    EXPECT_EQ(h.music_volume, 255);
+    EXPECT_EQ(h.volume_step, 0);
+}
+
 }  // namespace
 }  // namespace kw

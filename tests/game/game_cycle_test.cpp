@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -240,6 +241,22 @@ TEST_F(CycleTest, FrozenAndSlowedTime) {
     world->game.slow_timer = 10;
     for (int i = 0; i < 6; ++i) cycle();
     EXPECT_EQ(updates, 3);
+}
+
+TEST_F(CycleTest, TheWindBlowsInFourOfNineCycles) {
+    world->game.wind_timer = 200;
+    for (int i = 0; i < 180; ++i) {
+        const size_t before = moves.size();
+        cycle(false);
+        if (moves.size() > before) {
+            // The direction blown is recorded as the last movement.
+            EXPECT_EQ(world->board.header.player_dirs & 0x0F, moves.back() + 1);
+        }
+    }
+    EXPECT_EQ(world->game.wind_timer, 20);
+    EXPECT_GT(moves.size(), 50u);
+    EXPECT_LT(moves.size(), 110u);
+    for (int d = 0; d < 4; ++d) EXPECT_NE(std::count(moves.begin(), moves.end(), d), 0);
 }
 
 TEST_F(CycleTest, TimersAndTheLazerClock) {

@@ -175,6 +175,31 @@ TEST_F(BoardStoreTest, ATempFileThatCannotBeMadeLongEnoughFailsTheStore) {
     EXPECT_EQ(c.music.calls, (std::vector<std::string>{"free all"}));
 }
 
+// A sample cache that holds conventional memory until it is told to free it.
+class CachingMusic : public RecordingMusic {
+public:
+    int free_sample_cache(bool all) override {
+        RecordingMusic::free_sample_cache(all);
+        bool had = static_cast<bool>(samples);
+        samples.free();
+        return had ? 0 : 1;
+    }
+    MemoryBlock samples;
+};
+
+TEST_F(BoardStoreTest, ConventionalMemoryFreedFromTheSampleCacheTakesTheBoard) {
+    TestContext c{HeadlessOptions{0, DEFAULT_CONVENTIONAL_MEMORY}};
+    CachingMusic music;
+    c.ctx.music = &music;
+    c.platform.memory.set_limit(c.platform.memory.used_bytes() + 20000);
+    music.samples = c.platform.memory.allocate(20000);
+    ASSERT_TRUE(music.samples);
+    c.store.store_current();
+    EXPECT_EQ(c.store.entry(0).kind, STORE_MEMORY);
+    EXPECT_EQ(music.calls, (std::vector<std::string>{"free all"}));
+    EXPECT_TRUE(c.platform.files.temp_files().empty());
+}
+
 TEST_F(BoardStoreTest, ADiskFullCopyThroughExpandedMemoryIsAnErrorStoringTheBoard) {
     t.platform.memory.set_limit(t.platform.memory.used_bytes());
     t.platform.files.set_space_left(100);

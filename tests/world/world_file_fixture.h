@@ -161,6 +161,13 @@ struct FileSide {
         put_robot(4, 11, 3, "fourth", std::vector<uint8_t>(40, 7));
         put_scroll(2, 20, 8, std::string("\x01hello\x0a\x00", 8));
         put_sensor(3, 30, 9, "door");
+        // Colours of 128 and above take two bytes a cell: a board of 40 KiB.
+        for (int i = 0; i < LAYER_SIZE; ++i) {
+            board().level_color[i] = static_cast<uint8_t>(128 + (i * 37) % 128);
+            board().under_color[i] = static_cast<uint8_t>(128 + (i * 11) % 127);
+            board().under_param[i] = static_cast<uint8_t>(128 + (i * 5) % 125);
+            board().overlay_color[i] = static_cast<uint8_t>(128 + (i * 3) % 113);
+        }
         board().header.overlay_mode = 1;
         board().overlay_char[5] = 'X';
         std::strcpy(board().header.mod_name, "song.mod");

@@ -58,7 +58,12 @@ TEST(WorldFile, RoundTripKeepsEveryBoardAndTheWorld) {
         FileSide a;
         a.make_sample_world(true);
         if (protect) a.set_password(NO_EDIT_PROTECTION, "Sesame");
+        std::vector<uint8_t> program(20000, 9);
+        program.front() = 0xFF;
+        program.back() = 0;
+        a.set_program(GLOBAL_ROBOT, program);
         ASSERT_EQ(a.save("ROUND.KWT"), 0);
+        EXPECT_GT(a.read("ROUND.KWT").size(), 65536u);
         EXPECT_TRUE(a.t.reporter.reports().empty());
 
         FileSide b;
@@ -118,6 +123,7 @@ TEST(WorldFile, SavedGameKeepsTheGameCountersAndDisplayState) {
     std::strcpy(b.world().counters[30].name, "OLD");
     b.world().counters[30].value = 66;
     b.set_password(NO_SAVE_PROTECTION, "mine");
+    b.world().game.scroll_flash_color = 3;
     LoadDetails details;
     ASSERT_EQ(b.load("GAME.SAV", PASSWORD_PLAY, true, &details), 0);
     EXPECT_EQ(b.prompt.times_asked(), 0);
@@ -138,6 +144,7 @@ TEST(WorldFile, SavedGameKeepsTheGameCountersAndDisplayState) {
     EXPECT_EQ(h.message_edges, 0);
     EXPECT_EQ(h.scroll_colors, g.scroll_colors);
     EXPECT_STREQ(h.real_mod_playing, "tune.mod");
+    EXPECT_EQ(h.scroll_flash_color, 15);
     EXPECT_EQ(h.restart_x, 7);
     EXPECT_EQ(h.restart_y, 8);
     EXPECT_EQ(b.palette.get_intensity(3), 40);

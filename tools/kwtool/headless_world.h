@@ -30,6 +30,13 @@ public:
 
     World& world() { return *world_; }
     BoardStore& store() { return store_; }
+    // The owners, for commands that add their own (the game's screen, keys,
+    // engine) to the context.
+    Context& ctx() { return ctx_; }
+    HeadlessDisplay& display() { return platform_.display; }
+    Charset& charset() { return charset_; }
+    Palette& palette() { return palette_; }
+    const RecordingReporter& reporter() const { return reporter_; }
 
     // Each false when the step reported a failure (last_report says which).
     bool make_current(int board);

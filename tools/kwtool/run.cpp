@@ -1,0 +1,301 @@
+// kwtool run FILE [--cycles N] [--keys SCRIPT] [--seed S] [--password PW]
+//                 [--screen OUT.png|OUT.pcx] [--state OUT.json]
+//
+// Plays a world headless from its first board, as the title screen's Play
+// does, for N game cycles (default 1) at game speed 1: no cycle waits. Each
+// cycle moves the virtual clock on by one display frame (1/70 s), so a key
+// script (docs/input_scripts.md) plays against the cycles at that rate. The
+// random generator starts from the seed (default 0).
+//
+// --screen writes the last frame as the display shows it: a PNG picture, or,
+// for a name ending in ".pcx", the PCX picture of the shown page. --state
+// writes the state after the last cycle as JSON: the current board, the
+// player's position, the inventory counters and the score, the bottom
+// message, its timer, and whether the game is over. Texts are code page 437
+// bytes given as UTF-8.
+//
+// The exit status is 0 when the cycles ran, 1 when the world cannot be loaded
+// or an output cannot be written, 2 for a wrong command line, and 3 when a
+// fatal report ended the program.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/engine.h"
+#include "game/game_cycle.h"
+#include "platform/headless/headless_display.h"
+#include "platform/headless/headless_input.h"
+#include "platform/headless/headless_timer.h"
+#include "platform/key_codes.h"
+#include "robot/counters.h"
+#include "screen/charset_palette.h"
+#include "screen/keyboard.h"
+#include "screen/random.h"
+#include "screen/screenshot.h"
+#include "screen/text_screen.h"
+#include "tools/kwtool/commands.h"
+#include "tools/kwtool/headless_world.h"
+#include "ui/error_box.h"
+#include "world/board_store.h"
+#include "world/protection.h"
+#include "world/world.h"
+#include "world/world_file.h"
+#include "world/world_ops.h"
+
+namespace kw::tool {
+namespace {
+
+constexpr const char* USAGE =
+    "usage: kwtool run FILE [--cycles N] [--keys SCRIPT] [--seed S] [--password PW]\n"
+    "                       [--screen OUT.png|OUT.pcx] [--state OUT.json]\n";
+
+struct RunOptions {
+    const char* path = nullptr;
+    long cycles = 1;
+    const char* keys = nullptr;
+    long seed = 0;
+    const char* password = nullptr;
+    const char* screen = nullptr;
+    const char* state = nullptr;
+};
+
+bool parse_number(const char* text, long low, long high, long& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!*text || *end || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+bool parse(int argc, char** argv, RunOptions& o) {
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (a == "--cycles" && has_value) {
+            if (!parse_number(argv[++i], 0, 100000000, o.cycles)) return false;
+        } else if (a == "--seed" && has_value) {
+            if (!parse_number(argv[++i], 0, 65535, o.seed)) return false;
+        } else if (a == "--keys" && has_value) {
+            o.keys = argv[++i];
+        } else if (a == "--password" && has_value) {
+            o.password = argv[++i];
+        } else if (a == "--screen" && has_value) {
+            o.screen = argv[++i];
+        } else if (a == "--state" && has_value) {
+            o.state = argv[++i];
+        } else if (!a.empty() && a[0] != '-' && !o.path) {
+            o.path = argv[i];
+        } else {
+            return false;
+        }
+    }
+    return o.path != nullptr;
+}
+
+bool read_file(const char* path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool write_file(const char* path, const void* data, size_t size) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+bool ends_with_pcx(std::string_view name) {
+    if (name.size() < 4) return false;
+    std::string_view ext = name.substr(name.size() - 4);
+    return ext[0] == '.' && (ext[1] | 0x20) == 'p' && (ext[2] | 0x20) == 'c' &&
+           (ext[3] | 0x20) == 'x';
+}
+
+// The characters code page 437 draws: its pictures for 1..31 and 127, the
+// rest from the keyboard tables' reverse mapping.
+constexpr uint16_t LOW_GLYPHS[32] = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+
+std::vector<uint32_t> cp437_characters() {
+    std::vector<uint32_t> table(256, 0);
+    for (uint32_t cp = 0xFFFF; cp > 0; --cp) {
+        const uint8_t b = cp437_of_unicode(cp);
+        if (b != 0) table[b] = cp;
+    }
+    for (uint32_t c = 1; c < 32; ++c) table[c] = LOW_GLYPHS[c];
+    table[127] = 0x2302;
+    return table;
+}
+
+void append_json_text(std::string& out, const char* field, size_t size,
+                      const std::vector<uint32_t>& cp437) {
+    out += '"';
+    for (size_t i = 0; i < size && field[i] != '\0'; ++i) {
+        const uint8_t b = static_cast<uint8_t>(field[i]);
+        const uint32_t c = cp437[b] ? cp437[b] : b;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
+            out += esc;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    out += '"';
+}
+
+std::string state_json(Context& ctx, const Engine& engine, long cycles) {
+    const World& w = *ctx.world;
+    const std::vector<uint32_t> cp437 = cp437_characters();
+    std::string out = "{\n";
+    out += "  \"cycles\": " + std::to_string(cycles) + ",\n";
+    out += "  \"board\": " + std::to_string(w.current_board) + ",\n";
+    out += "  \"board_name\": ";
+    if (w.current_board < BOARD_COUNT) {
+        append_json_text(out, w.board_names[w.current_board], BOARD_NAME_FIELD, cp437);
+    } else {
+        out += "\"\"";
+    }
+    out += ",\n";
+    out += "  \"player\": {\"x\": " + std::to_string(w.game.player_x) +
+           ", \"y\": " + std::to_string(w.game.player_y) + "},\n";
+    out += "  \"counters\": {";
+    constexpr const char* names[] = {"GEMS", "AMMO",   "LOBOMBS", "HIBOMBS", "COINS",
+                                     "LIVES", "HEALTH", "TIME",   "INVINCO"};
+    for (const char* name : names) {
+        out += "\"" + std::string(name) + "\": " + std::to_string(get_counter(ctx, name, 0)) + ", ";
+    }
+    out += "\"SCORE\": " + std::to_string(w.game.score) + "},\n";
+    out += "  \"message\": ";
+    append_json_text(out, w.board.header.bottom_message, sizeof w.board.header.bottom_message,
+                     cp437);
+    out += ",\n";
+    out += "  \"message_timer\": " + std::to_string(w.board.header.message_timer) + ",\n";
+    out += std::string("  \"game_over\": ") + (engine.cycle.game_over ? "true" : "false") + "\n";
+    out += "}\n";
+    return out;
+}
+
+}  // namespace
+
+int run_command(int argc, char** argv) {
+    RunOptions o;
+    if (!parse(argc, argv, o)) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    std::string script_text;
+    ScriptParse script;
+    if (o.keys) {
+        if (!read_file(o.keys, script_text)) {
+            std::fprintf(stderr, "kwtool run: cannot read %s\n", o.keys);
+            return 1;
+        }
+        script = parse_input_script(script_text);
+        if (!script.ok) {
+            std::fprintf(stderr, "kwtool run: %s:%zu: %s\n", o.keys, script.error_line,
+                         script.error.c_str());
+            return 2;
+        }
+    }
+
+    HeadlessWorld hw;
+    if (o.password) hw.prompt.type(o.password);
+    Context& ctx = hw.ctx();
+    World& world = hw.world();
+
+    HeadlessTimer timer;
+    HeadlessInput input(timer);
+    HeadlessDisplay& display = hw.display();
+    display.on_frame([&timer] { timer.advance_frame(); });
+    Keyboard keyboard(input);
+    TextScreen screen(display);
+    Random random(static_cast<uint16_t>(o.seed));
+    Engine engine;
+    engine.cycle.game_speed = 1;
+    ctx.platform->display = &display;
+    ctx.platform->input = &input;
+    ctx.platform->timer = &timer;
+    ctx.screen = &screen;
+    ctx.keyboard = &keyboard;
+    ctx.random = &random;
+    ctx.engine = &engine;
+
+    if (!hw.load(o.path, PASSWORD_PLAY, false)) {
+        std::fprintf(stderr, "kwtool run: %s: %s\n", o.path, hw.last_report().c_str());
+        return 1;
+    }
+
+    long done = 0;
+    try {
+        // As the title screen's Play starts a game.
+        start_game(ctx);
+        if (!hw.make_current(world.header.first_board)) {
+            std::fprintf(stderr, "kwtool run: %s: %s\n", o.path, hw.last_report().c_str());
+            return 3;
+        }
+        if (engine.hooks.send_builtin_label) {
+            engine.hooks.send_builtin_label(ctx, 0, EVENT_JUSTENTERED);
+            engine.hooks.send_builtin_label(ctx, 0, EVENT_JUSTLOADED);
+        }
+        set_counter(ctx, "TIME", static_cast<int16_t>(world.board.header.time_limit), 0);
+        world.game.restart_x = world.game.player_x;
+        world.game.restart_y = world.game.player_y;
+        keyboard.install_keyboard(false);
+        keyboard.set_key_mode(KEY_MODE_GAME);
+        if (o.keys) input.load(std::move(script.script));
+        hw.palette().fade_out_now();
+
+        bool first_frame = true;
+        for (; done < o.cycles; ++done) {
+            run_cycle(ctx, true, first_frame);
+            timer.advance_frame();
+        }
+    } catch (const FatalExit&) {
+        std::fprintf(stderr, "kwtool run: %s: after %ld cycles: %s\n", o.path, done,
+                     hw.last_report().c_str());
+        return 3;
+    }
+
+    if (o.screen) {
+        std::vector<uint8_t> bytes;
+        if (ends_with_pcx(o.screen)) {
+            bytes = pcx_picture(screen, screen.visible_page(), hw.charset(), hw.palette());
+        } else {
+            bytes = png_bytes(display.picture());
+        }
+        if (!write_file(o.screen, bytes.data(), bytes.size())) {
+            std::fprintf(stderr, "kwtool run: cannot write %s\n", o.screen);
+            return 1;
+        }
+    }
+    if (o.state) {
+        const std::string json = state_json(ctx, engine, done);
+        if (!write_file(o.state, json.data(), json.size())) {
+            std::fprintf(stderr, "kwtool run: cannot write %s\n", o.state);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace kw::tool
