@@ -354,7 +354,7 @@ constexpr bool hex_or_query(char c) {
     return c == '?' || hex_value(c) >= 0;
 }
 
-// Rule 7: c followed by one or two hex digits or question marks.
+// A colour word: c followed by one or two hex digits or question marks.
 bool colour_word(std::string_view w, uint16_t& value) {
     if (w.size() < 2 || w.size() > 3 || (w[0] != 'c' && w[0] != 'C')) return false;
     for (size_t i = 1; i < w.size(); ++i)
@@ -375,7 +375,7 @@ bool colour_word(std::string_view w, uint16_t& value) {
     return true;
 }
 
-// Rule 8: p followed by one or two hex digits or question marks.
+// A param word: p followed by one or two hex digits or question marks.
 bool param_word(std::string_view w, uint16_t& value) {
     if (w.size() < 2 || w.size() > 3 || (w[0] != 'p' && w[0] != 'P')) return false;
     uint16_t v = 0;
@@ -391,7 +391,7 @@ bool param_word(std::string_view w, uint16_t& value) {
     return true;
 }
 
-// Rule 9: $ and one to four hex digits.
+// A hexadecimal number: $ and one to four hex digits.
 bool hex_number(std::string_view w, uint16_t& value) {
     if (w.size() < 2 || w.size() > 5 || w[0] != '$') return false;
     unsigned v = 0;
@@ -404,7 +404,7 @@ bool hex_number(std::string_view w, uint16_t& value) {
     return true;
 }
 
-// Rule 10: an optional minus and one to five decimal digits, modulo 65536.
+// A decimal number: an optional minus and one to five decimal digits, modulo 65536.
 bool decimal_number(std::string_view w, uint16_t& value) {
     bool negative = !w.empty() && w[0] == '-';
     std::string_view digits = negative ? w.substr(1) : w;
@@ -418,7 +418,9 @@ bool decimal_number(std::string_view w, uint16_t& value) {
     return true;
 }
 
-// Rules 1 to 11 for an unquoted word or operator token.
+// Classifies an unquoted word or operator token, the first test that fits
+// deciding: keyword, direction, modifier, thing, item / equality / condition,
+// colour word, param word, hexadecimal, decimal, and else a string.
 void classify_word(Tokens& list, uint16_t& modifiers, std::string_view w) {
     const WordEntry* e = find_word(w);
     if (e && e->cls == WordClass::KEYWORD) return list.keyword(e->value);

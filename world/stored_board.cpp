@@ -337,6 +337,10 @@ int unpack_board(World& world, RobotMemory& memory, ByteSource& source, uint32_t
     uint8_t shape = 0;
     if (!in.u8(shape)) return UNPACK_BAD_BOARD;
     set_board_shape(h, shape);
+    // Until the layers give the used size, the previous board's must not
+    // reach past the new shape's arrays.
+    h.board_width = std::min(h.board_width, h.array_width);
+    h.board_height = std::min(h.board_height, h.array_height);
     uint8_t next = 0;
     if (!in.peek(next)) return UNPACK_BAD_BOARD;
     if (next == 0) {

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/world/world_file_fixture.h"
+
 namespace kw {
 namespace {
 
@@ -79,6 +81,54 @@ TEST_F(KwtoolRobot, DisasmReportsBrokenFraming) {
     EXPECT_EQ(run("disasm --program " + (dir / "junk.bin").string(), dir / "o", dir / "e"), 1);
     EXPECT_NE(read(dir / "e").find("not a robot program"), std::string::npos);
     EXPECT_EQ(run("disasm", dir / "o", dir / "e"), 2);
+}
+
+// The robots of a world file: a global robot (WAIT 5), "first" (WAIT 1) and
+// "fourth" (bytes that are no program) on board 0, and "lone" (the empty
+// program) on board 5.
+TEST_F(KwtoolRobot, PrintsTheRobotsOfAWorld) {
+    test::FileSide side;
+    side.set_program(GLOBAL_ROBOT, {0xFF, 4, 2, 0, 5, 0, 4, 0});
+    side.put_robot(1, 10, 3, "first", {0xFF, 4, 2, 0, 1, 0, 4, 0});
+    side.put_robot(4, 11, 3, "fourth", std::vector<uint8_t>(40, 7));
+    side.t.store.store_current();
+    side.t.store.new_board(5, false);
+    side.put_robot(2, 1, 1, "lone", {0xFF, 0});
+    side.t.store.store_current();
+    ASSERT_EQ(side.save("SAMPLE.KWT"), 0);
+    const std::string world = side.path("SAMPLE.KWT");
+
+    EXPECT_EQ(run("disasm " + world + " --global", dir / "o", dir / "e"), 0) << read(dir / "e");
+    EXPECT_EQ(read(dir / "o"), "wait 5\n");
+    EXPECT_EQ(run("disasm " + world + " --board 0 --robot FIRST --uppercase", dir / "o", dir / "e"),
+              0);
+    EXPECT_EQ(read(dir / "o"), "WAIT 1\n");
+    EXPECT_EQ(run("disasm " + world + " --robot lone", dir / "o", dir / "e"), 0);
+    EXPECT_EQ(read(dir / "o"), "");
+
+    // Everything: headings, and the broken program reported.
+    EXPECT_EQ(run("disasm " + world, dir / "o", dir / "e"), 1);
+    EXPECT_EQ(read(dir / "o"),
+              "== board 0 robot 1 \"first\" ==\nwait 1\n\n"
+              "== board 0 robot 4 \"fourth\" ==\n\n"
+              "== board 5 robot 2 \"lone\" ==\n\n"
+              "== global robot ==\nwait 5\n");
+    EXPECT_NE(read(dir / "e").find("board 0 robot 4 \"fourth\": not a robot program"),
+              std::string::npos)
+        << read(dir / "e");
+
+    EXPECT_EQ(run("disasm " + world + " --board 7", dir / "o", dir / "e"), 1);
+    EXPECT_EQ(run("disasm " + world + " --robot nobody", dir / "o", dir / "e"), 1);
+    EXPECT_EQ(run("disasm " + world + " --global --board 0", dir / "o", dir / "e"), 2);
+
+    // A protected world wants its password.
+    side.set_password(1, "secret");
+    ASSERT_EQ(side.save("LOCKED.KWT"), 0);
+    const std::string locked = side.path("LOCKED.KWT");
+    EXPECT_EQ(run("disasm " + locked + " --global", dir / "o", dir / "e"), 1);
+    EXPECT_EQ(run("disasm " + locked + " --global --password secret", dir / "o", dir / "e"), 0)
+        << read(dir / "e");
+    EXPECT_EQ(read(dir / "o"), "wait 5\n");
 }
 
 }  // namespace

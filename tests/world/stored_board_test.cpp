@@ -189,6 +189,27 @@ TEST_F(StoredBoardTest, ABoardCutShortAnywhereIsRefused) {
     ASSERT_EQ(unpack(bytes), UNPACK_OK);
 }
 
+TEST_F(StoredBoardTest, CorruptedBytesNeverLeaveTheBoardInconsistent) {
+    std::mt19937 rng(11);
+    RandomBoardLimits small{5, 300, 4, 80, 4};
+    for (int round = 0; round < 40; ++round) {
+        make_random_board(world(), t.memory, rng, small);
+        std::vector<uint8_t> bytes = pack();
+        for (int m = 0; m < 25; ++m) {
+            std::vector<uint8_t> bad = bytes;
+            int flips = std::uniform_int_distribution<int>(1, 8)(rng);
+            for (int f = 0; f < flips; ++f) {
+                size_t at = std::uniform_int_distribution<size_t>(0, bad.size() - 1)(rng);
+                bad[at] = static_cast<uint8_t>(rng());
+            }
+            int result = unpack(bad);
+            ASSERT_TRUE(result == UNPACK_OK || result == UNPACK_BAD_BOARD ||
+                        result == UNPACK_NO_ROBOT_MEMORY);
+            expect_consistent(world(), t.memory);
+        }
+    }
+}
+
 // A small valid board: 1 x 1 cells, one robot with a 10-byte program, one
 // scroll, one sensor; the offsets of its count bytes are known.
 class HostileBoardTest : public StoredBoardTest {

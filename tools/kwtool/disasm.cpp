@@ -1,85 +1,78 @@
-// kwtool disasm --program FILE: prints a robot program, one line of text per
-// program line, in the form the robot editor shows and exports. FILE holds the
-// program's bytes as a robot stores them (the start marker, the lines, the
-// end marker), such as kwtool asm writes. --uppercase prints keywords in upper
-// case, --base16 prints numbers in hexadecimal.
+// kwtool disasm: prints robot programs as text, one line of text per program
+// line, in the form the robot editor shows and exports (kwtool asm reads it
+// back).
+//
+//   kwtool disasm WORLD [--board N] [--robot NAME | --global] [--password PW]
+//   kwtool disasm --program FILE
+//
+// WORLD is a world file or saved game, loaded as the program loads it; by
+// default every robot of every board and the global robot are printed, each
+// under a heading line; --board keeps one board, --robot the robots of that
+// name (in any case), --global only the global robot. When the choice leaves
+// exactly one program it is printed without a heading. A protected world
+// needs its password. FILE holds one program's bytes as a robot stores them
+// (the start marker, the lines, the end marker), such as kwtool asm writes.
+// --uppercase prints keywords in upper case, --base16 numbers in hexadecimal.
 //
 // A program whose framing is broken is printed up to the break, which is then
 // reported; the exit status is 1.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "robot/disassembler.h"
 #include "robot/program_format.h"
 #include "tools/kwtool/commands.h"
+#include "tools/kwtool/headless_world.h"
 
 namespace kw::tool {
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: kwtool disasm --program FILE [--uppercase] [--base16]\n");
+    std::fprintf(stderr,
+                 "usage: kwtool disasm WORLD [--board N] [--robot NAME | --global] "
+                 "[--password PW] [--uppercase] [--base16]\n"
+                 "       kwtool disasm --program FILE [--uppercase] [--base16]\n");
     return 2;
 }
 
 const char* fault_text(ProgramFault f) {
     switch (f) {
-        case ProgramFault::NONE:
-            return "no fault";
-        case ProgramFault::TOO_SHORT:
-            return "fewer than two bytes";
-        case ProgramFault::NO_START_MARKER:
-            return "no start marker";
-        case ProgramFault::LINE_OVERRUN:
-            return "a line runs past the end";
-        case ProgramFault::LENGTH_MISMATCH:
-            return "a line's two length bytes differ";
-        case ProgramFault::NO_END_MARKER:
-            return "no end marker";
-        case ProgramFault::TRAILING_BYTES:
-            return "bytes after the end marker";
+    case ProgramFault::NONE:
+        return "no fault";
+    case ProgramFault::TOO_SHORT:
+        return "fewer than two bytes";
+    case ProgramFault::NO_START_MARKER:
+        return "no start marker";
+    case ProgramFault::LINE_OVERRUN:
+        return "a line runs past the end";
+    case ProgramFault::LENGTH_MISMATCH:
+        return "a line's two length bytes differ";
+    case ProgramFault::NO_END_MARKER:
+        return "no end marker";
+    case ProgramFault::TRAILING_BYTES:
+        return "bytes after the end marker";
     }
     return "broken";
 }
 
-}  // namespace
-
-int disasm_command(int argc, char** argv) {
-    const char* path = nullptr;
-    DisplayOptions options;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
-            path = argv[++i];
-        } else if (std::strcmp(argv[i], "--uppercase") == 0) {
-            options.lowercase_keywords = false;
-        } else if (std::strcmp(argv[i], "--base16") == 0) {
-            options.number_base = 16;
-        } else {
-            return usage();
-        }
-    }
-    if (!path) return usage();
-
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "kwtool disasm: cannot read %s\n", path);
-        return 1;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-
+// Prints the lines of a program that are whole; false (after saying where)
+// when its framing breaks.
+bool print_program(std::span<const uint8_t> bytes, const DisplayOptions& options,
+                   const std::string& where) {
     ProgramCheck check = check_program(bytes);
     if (check.fault == ProgramFault::TOO_SHORT || check.fault == ProgramFault::NO_START_MARKER) {
-        std::fprintf(stderr, "kwtool disasm: %s: not a robot program (%s)\n", path,
+        std::fprintf(stderr, "kwtool disasm: %s: not a robot program (%s)\n", where.c_str(),
                      fault_text(check.fault));
-        return 1;
+        return false;
     }
-    // Print the lines the check walked: they are whole.
     RobotProgram program(bytes);
     std::string text;
     size_t pos = FIRST_LINE;
@@ -89,11 +82,165 @@ int disasm_command(int argc, char** argv) {
         std::fputc('\n', stdout);
     }
     if (!check.ok()) {
-        std::fprintf(stderr, "kwtool disasm: %s: %s at offset %zu\n", path, fault_text(check.fault),
-                     check.offset);
+        std::fprintf(stderr, "kwtool disasm: %s: %s at offset %zu\n", where.c_str(),
+                     fault_text(check.fault), check.offset);
+        return false;
+    }
+    return true;
+}
+
+std::string field_text(const char* field, size_t size) {
+    size_t n = 0;
+    while (n < size && field[n] != '\0') ++n;
+    return std::string(field, n);
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool ends_with_sav(std::string_view name) {
+    return name.size() >= 4 && same_name(name.substr(name.size() - 4), ".sav");
+}
+
+struct Chosen {
+    int board;  // -1 for the global robot
+    int slot;
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+int disasm_program_file(const char* path, const DisplayOptions& options) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "kwtool disasm: cannot read %s\n", path);
         return 1;
     }
-    return 0;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+    return print_program(bytes, options, path) ? 0 : 1;
+}
+
+int disasm_world(const char* path, int only_board, const char* robot, bool global,
+                 const char* password, const DisplayOptions& options) {
+    HeadlessWorld hw;
+    const bool saved_game = ends_with_sav(path);
+    if (!hw.load(path, PASSWORD_NONE, saved_game)) {
+        std::fprintf(stderr, "kwtool disasm: %s: %s\n", path, hw.last_report().c_str());
+        return 1;
+    }
+    World& world = hw.world();
+    // Printing programs exports them: a protected world's password is needed.
+    if (!saved_game && world.protection_mode != NO_PROTECTION &&
+        !password_text(world.password).empty()) {
+        if (!password) {
+            std::fprintf(stderr, "kwtool disasm: %s is protected; give --password\n", path);
+            return 1;
+        }
+        if (!same_password(password, password_text(world.password))) {
+            std::fprintf(stderr, "kwtool disasm: %s: Invalid password\n", path);
+            return 1;
+        }
+    }
+
+    // Programs are copied out as they are found: making the next board
+    // current moves the pool's contents.
+    std::vector<Chosen> chosen;
+    if (!global) {
+        for (int n = 0; n < BOARD_COUNT; ++n) {
+            if (only_board >= 0 && n != only_board) continue;
+            if (!hw.store().exists(n)) continue;
+            if (!hw.make_current(n)) {
+                std::fprintf(stderr, "kwtool disasm: %s: board %d cannot be read: %s\n", path, n,
+                             hw.last_report().c_str());
+                return 1;
+            }
+            for (int slot = 1; slot < GLOBAL_ROBOT; ++slot) {
+                const RobotRecord& r = world.board.robots[slot];
+                if (!r.used) continue;
+                std::string name = field_text(r.name, NAME_FIELD);
+                if (robot && !same_name(name, robot)) continue;
+                std::span<uint8_t> p = hw.memory().program(slot);
+                chosen.push_back({n, slot, name, {p.begin(), p.end()}});
+            }
+        }
+        if (only_board >= 0 && !hw.store().exists(only_board)) {
+            std::fprintf(stderr, "kwtool disasm: %s has no board %d\n", path, only_board);
+            return 1;
+        }
+    }
+    if (global || (only_board < 0 && !robot)) {
+        const RobotRecord& r = world.board.robots[GLOBAL_ROBOT];
+        std::span<uint8_t> p = hw.memory().program(GLOBAL_ROBOT);
+        chosen.push_back({-1, GLOBAL_ROBOT, field_text(r.name, NAME_FIELD), {p.begin(), p.end()}});
+    }
+    if (chosen.empty()) {
+        std::fprintf(stderr, "kwtool disasm: %s: no such robot\n", path);
+        return 1;
+    }
+
+    bool ok = true;
+    const bool headings = chosen.size() > 1;
+    for (const Chosen& c : chosen) {
+        std::string where = c.board < 0 ? "global robot"
+                                        : "board " + std::to_string(c.board) + " robot " +
+                                              std::to_string(c.slot) + " \"" + c.name + "\"";
+        if (headings) std::printf("%s== %s ==\n", &c == &chosen.front() ? "" : "\n", where.c_str());
+        std::fflush(stdout);
+        ok = print_program(c.bytes, options, std::string(path) + ": " + where) && ok;
+        std::fflush(stdout);
+    }
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int disasm_command(int argc, char** argv) {
+    const char* program_path = nullptr;
+    const char* world_path = nullptr;
+    const char* robot = nullptr;
+    const char* password = nullptr;
+    int board = -1;
+    bool global = false;
+    DisplayOptions options;
+    for (int i = 0; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--program" && i + 1 < argc) {
+            program_path = argv[++i];
+        } else if (a == "--board" && i + 1 < argc) {
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 0 || n >= BOARD_COUNT) return usage();
+            board = static_cast<int>(n);
+        } else if (a == "--robot" && i + 1 < argc) {
+            robot = argv[++i];
+        } else if (a == "--global") {
+            global = true;
+        } else if (a == "--password" && i + 1 < argc) {
+            password = argv[++i];
+        } else if (a == "--uppercase") {
+            options.lowercase_keywords = false;
+        } else if (a == "--base16") {
+            options.number_base = 16;
+        } else if (!world_path && !a.starts_with("--")) {
+            world_path = argv[i];
+        } else {
+            return usage();
+        }
+    }
+    if (program_path) {
+        if (world_path || robot || global || board >= 0) return usage();
+        return disasm_program_file(program_path, options);
+    }
+    if (!world_path || (global && (robot || board >= 0))) return usage();
+    return disasm_world(world_path, board, robot, global, password, options);
 }
 
 }  // namespace kw::tool

@@ -30,6 +30,7 @@ public:
 
     World& world() { return *world_; }
     BoardStore& store() { return store_; }
+    RobotMemory& memory() { return memory_; }
     // The owners, for commands that add their own (the game's screen, keys,
     // engine) to the context.
     Context& ctx() { return ctx_; }
