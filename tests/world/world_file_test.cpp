@@ -116,6 +116,12 @@ TEST(WorldFile, SavedGameKeepsTheGameCountersAndDisplayState) {
     ASSERT_GE(bytes.size(), 6u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6),
               (std::vector<uint8_t>{'K', 'W', 'S', 2, 9, 5}));
+    // C: one past the last counter that is not 0 (entry 12, negative).
+    const size_t c_at = 6 + 3584 + 323 + 1 + 3 + 128 + 90 + 16 + 4 + 5 + 16 + 16 + 8 + 5 + 5 +
+                        13 + 24 + 48 + 16 + 1 + 4 + 3;
+    EXPECT_EQ(bytes[c_at] | (bytes[c_at + 1] << 8), 13);
+    EXPECT_EQ(bytes[c_at - 8], 1);  // the faded flag
+    EXPECT_EQ(bytes[c_at - 24 + 3], 40);  // colour 3's intensity
 
     FileSide b;
     std::filesystem::copy_file(a.path("GAME.SAV"), b.path("GAME.SAV"));
