@@ -43,6 +43,18 @@ std::optional<fs::path> find_component(const fs::path& dir, const std::string& n
 
 }  // namespace
 
+bool is_world_relative_name(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 bool mask_matches(std::string_view mask, std::string_view name) {
     // Backtracking over the last '*' is enough for masks of one or more stars.
     size_t m = 0, n = 0, star = std::string_view::npos, resume = 0;
@@ -174,6 +186,17 @@ std::optional<std::string> Files::find(std::string_view name) const {
         at = *next;
     }
     return at.string();
+}
+
+std::optional<std::string> Files::find_beside(std::string_view world_path,
+                                              std::string_view name) const {
+    if (!is_world_relative_name(name)) return std::nullopt;
+    // DOS names may separate directories with a backslash.
+    std::string relative(name);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    fs::path dir = fs::path(world_path).parent_path();
+    if (dir.empty()) return find(relative);
+    return find((dir / relative).string());
 }
 
 std::string Files::full_path(std::string_view name) const {

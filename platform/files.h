@@ -23,6 +23,11 @@ class Files;
 // stands for any run of characters, '?' for any one.
 bool mask_matches(std::string_view mask, std::string_view name);
 
+// Whether a file name that comes from a world (a robot command, a board's
+// music) may be followed: not empty, not absolute, no ".." part. Such names
+// name files beside the world, never elsewhere.
+bool is_world_relative_name(std::string_view name);
+
 struct DirEntry {
     std::string name;
     bool directory = false;
@@ -80,6 +85,11 @@ public:
     // without regard to case, or none.
     std::optional<std::string> find(std::string_view name) const;
     bool exists(std::string_view name) const { return find(name).has_value(); }
+    // A name from a world, looked up in the directory of the world file
+    // `world_path` (the current directory when it has none); none for a name
+    // that may not be followed or that is not there.
+    std::optional<std::string> find_beside(std::string_view world_path,
+                                           std::string_view name) const;
     // Opens an existing file (found without regard to case).
     File open(std::string_view name, OpenMode mode);
     // Creates a file, or empties an existing one of that name in any case;

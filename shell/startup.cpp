@@ -3,8 +3,17 @@
 #include <exception>
 #include <new>
 
+#include "platform/display.h"
+#include "platform/expanded_memory.h"
+#include "platform/memory_budget.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/text_screen.h"
 #include "ui/error_box.h"
+#include "world/board_store.h"
+#include "world/robot_memory.h"
 #include "world/world.h"
+#include "world/world_ops.h"
 
 namespace kw {
 namespace {
@@ -19,7 +28,7 @@ constexpr int CORE_ROW = 21;
 constexpr int ALLOCS_ROW = 22;
 
 // Fewer free pages than this (a megabyte) is shown as a problem.
-constexpr uint16_t EMS_PAGES_ENOUGH = 64;
+constexpr int EMS_PAGES_ENOUGH = 64;
 constexpr uint32_t CORE_KB_ENOUGH = 100;
 
 // The start-up screen's raised frame and its sunken panels.
@@ -50,25 +59,6 @@ constexpr PaletteEntry STARTUP_PALETTE[] = {
     {10, 42, 63, 42}, {11, 42, 63, 63}, {12, 63, 42, 42}, {13, 63, 42, 63},
 };
 
-std::string_view display_name(uint8_t display_class) {
-    switch (display_class) {
-        case DISPLAY_EGA_MONO:
-            return "EGA mono";
-        case DISPLAY_EGA:
-            return "EGA";
-        case DISPLAY_VGA_MONO:
-            return "VGA mono";
-        case DISPLAY_VGA:
-            return "VGA+";
-        case DISPLAY_MCGA_MONO:
-            return "MCGA mono";
-        case DISPLAY_MCGA:
-            return "MCGA";
-        default:
-            return "";
-    }
-}
-
 constexpr std::string_view OUT_OF_MEMORY_TEXT =
     "Out of memory error- Please increase available core/EMS memory";
 
@@ -76,10 +66,31 @@ constexpr std::string_view OUT_OF_MEMORY_TEXT =
 
 Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err)
     : services_(services), out_(out), err_(err) {
+    if (services_.platform) platform_ = *services_.platform;
+    context_.platform = &platform_;
+    context_.reporter = services_.reporter;
+    context_.music = services_.music;
     context_.random = &random_;
+    context_.engine = &engine_;
+    if (has_display()) {
+        context_.screen = services_.screen;
+        context_.charset = services_.charset;
+        context_.palette = services_.palette;
+    }
+    context_.keyboard = services_.keyboard;
+    context_.mouse = services_.mouse;
 }
 
 Program::~Program() = default;
+
+bool Program::has_display() const {
+    return services_.platform && services_.platform->display && services_.screen &&
+           services_.charset && services_.palette;
+}
+
+Timer* Program::timer() const {
+    return services_.platform ? services_.platform->timer : nullptr;
+}
 
 int Program::run(std::span<const std::string_view> args, const ProgramLocation& where) {
     // Step 1, the return point of the fatal exit, is run_program's catch.
@@ -99,6 +110,7 @@ int Program::run(std::span<const std::string_view> args, const ProgramLocation& 
     report_free_memory();
     if (!check_memory()) return EXIT_NORMAL;
     if (!configure()) return EXIT_NORMAL;
+    if (!services_.title) hold_startup_screen();
     start_sound();
     first_run_help();
     run_title_screen();
@@ -108,11 +120,12 @@ int Program::run(std::span<const std::string_view> args, const ProgramLocation& 
 
 // Step 2. Below EGA the program ends before anything is installed.
 bool Program::check_display() {
-    if (!services_.display) {
+    if (!has_display()) {
         missing("display");
         return true;
     }
-    display_class_ = services_.display->classify_display();
+    services_.palette->classify_display();
+    display_class_ = services_.palette->display_class();
     if (display_class_ < DISPLAY_EGA_MONO) {
         std::fwrite(NO_EGA_MESSAGE.data(), 1, NO_EGA_MESSAGE.size(), out_);
         std::fflush(out_);
@@ -132,18 +145,18 @@ bool Program::read_command_line(std::span<const std::string_view> args) {
     return false;
 }
 
-// Step 4.
+// Step 4, and "-noems" for everything that would use expanded memory.
 void Program::apply_force_ega() {
-    if (options_.force_ega && services_.display) services_.display->drop_vga_colors();
+    if (options_.force_ega && has_display()) services_.palette->force_ega();
+    if (options_.no_ems) platform_.ems = nullptr;
 }
 
 // Step 5: page 0, the standard palette, faded to black.
 void Program::prepare_display() {
-    StartupDisplay* d = services_.display;
-    if (!d) return;
-    d->show_page(0);
-    d->init_palette();
-    d->fade_out();
+    if (!has_display()) return;
+    services_.screen->show_page(0);
+    services_.palette->init_palette();
+    services_.palette->fade_out();
     display_prepared_ = true;
 }
 
@@ -154,94 +167,102 @@ void Program::build_paths(const ProgramLocation& where) {
 
 // Step 7: 350 scan lines give the 8 x 14 cells.
 void Program::enter_text_mode() {
-    StartupDisplay* d = services_.display;
-    if (!d) return;
-    d->set_text_mode(350);
-    d->hide_cursor();
+    if (!has_display()) return;
+    services_.platform->display->set_text_mode(350);
+    services_.screen->set_cursor_shape(CURSOR_HIDDEN);
 }
 
-// Step 8.
+// Step 8. The character set's buffer is part of its owner, so it is always
+// there to fill.
 void Program::load_charset() {
-    if (!services_.display) return;
-    charset_loaded_ = services_.display->init_charset();
-    if (!charset_loaded_) allocation_failed_ = true;
+    if (!has_display()) return;
+    if (services_.charset->init_charset() != 0) allocation_failed_ = true;
 }
 
 // Step 9.
 void Program::draw_startup_screen() {
-    StartupDisplay* d = services_.display;
-    if (!d) return;
-    d->draw_window(0, 0, 79, 24, FRAME_COLORS, false, true);
-    d->draw_window(2, 1, 77, 3, PANEL_COLORS, false, false);
-    d->draw_window(2, 4, 77, 16, PANEL_COLORS, false, false);
-    d->draw_window(2, 17, 77, 23, PANEL_COLORS, false, false);
-    d->draw_text("Kwarthel version 2.51S3.1", 27, 2, STARTUP_TITLE_COLOR);
-    d->draw_text("BETA- PLEASE DISTRIBUTE", 27, 17, STARTUP_TITLE_COLOR);
+    if (!has_display()) return;
+    if (WindowServices* w = services_.windows) {
+        w->draw_window(0, 0, 79, 24, FRAME_COLORS, false, true);
+        w->draw_window(2, 1, 77, 3, PANEL_COLORS, false, false);
+        w->draw_window(2, 4, 77, 16, PANEL_COLORS, false, false);
+        w->draw_window(2, 17, 77, 23, PANEL_COLORS, false, false);
+    } else {
+        missing("windows");
+    }
+    report(27, 2, "Kwarthel version 2.51S3.1", STARTUP_TITLE_COLOR);
+    report(27, 17, "BETA- PLEASE DISTRIBUTE", STARTUP_TITLE_COLOR);
     for (const Label& label : LABELS)
-        d->draw_text(label.text, label.column, label.row, STARTUP_LABEL_COLOR);
-    for (const PaletteEntry& p : STARTUP_PALETTE) d->set_rgb(p.color, p.red, p.green, p.blue);
-    d->fade_in();
+        report(label.column, label.row, label.text, STARTUP_LABEL_COLOR);
+    for (const PaletteEntry& p : STARTUP_PALETTE)
+        services_.palette->set_rgb(p.color, p.red, p.green, p.blue);
+    services_.palette->fade_in();
 }
 
 // Step 10.
 void Program::report_hardware() {
     if (options_.force_ega) {
         report(LEFT_VALUE_COLUMN, GRAPHICS_ROW, "EGA (command line)", REPORT_FORCED);
-    } else if (services_.display) {
-        report(LEFT_VALUE_COLUMN, GRAPHICS_ROW, display_name(display_class_), REPORT_NORMAL);
+    } else {
+        report(LEFT_VALUE_COLUMN, GRAPHICS_ROW, display_class_name(display_class_), REPORT_NORMAL);
     }
 
+    ExpandedMemory* ems = services_.platform ? services_.platform->ems : nullptr;
     if (options_.no_ems) {
         report(LEFT_VALUE_COLUMN, EMS_ROW, "Forced off", REPORT_FORCED);
-    } else if (!services_.memory) {
+    } else if (!services_.platform) {
         missing("expanded memory");
-    } else if (!services_.memory->ems_present()) {
+    } else if (!ems || !ems->present()) {
         report(LEFT_VALUE_COLUMN, EMS_ROW, "None", REPORT_PROBLEM);
     } else {
-        uint16_t pages = services_.memory->ems_free_pages();
-        report(LEFT_VALUE_COLUMN, EMS_ROW, std::to_string(uint32_t{pages} * 16) + "k",
+        int pages = ems->free_pages();
+        report(LEFT_VALUE_COLUMN, EMS_ROW, std::to_string(pages * 16) + "k",
                pages >= EMS_PAGES_ENOUGH ? REPORT_NORMAL : REPORT_PROBLEM);
     }
 
     if (options_.alternate_keyboard) {
         report(RIGHT_VALUE_COLUMN, KEYBOARD_ROW, "Alternate mode", REPORT_FORCED);
-    } else if (services_.input) {
+    } else if (services_.keyboard) {
         report(RIGHT_VALUE_COLUMN, KEYBOARD_ROW, "Default mode", REPORT_NORMAL);
     }
 
-    if (services_.display) {
-        window_buffers_ = services_.display->init_window_buffers();
+    if (services_.windows) {
+        window_buffers_ = services_.windows->init_window_buffers();
         if (!window_buffers_) report_out_of_memory();
     }
 
     if (options_.no_mouse) {
         report(RIGHT_VALUE_COLUMN, MOUSE_ROW, "Forced off", REPORT_FORCED);
-    } else if (!services_.input) {
+    } else if (!services_.mouse) {
         missing("mouse");
     } else {
-        mouse_installed_ = services_.input->install_mouse();
+        mouse_installed_ = services_.mouse->install_mouse();
         report(RIGHT_VALUE_COLUMN, MOUSE_ROW, mouse_installed_ ? "Ok" : "No mouse found",
                mouse_installed_ ? REPORT_NORMAL : REPORT_PROBLEM);
     }
-
-    if (services_.display && !charset_loaded_)
-        report(LEFT_VALUE_COLUMN, ALLOCS_ROW, "OUT OF MEMORY", REPORT_PROBLEM);
 }
 
-// Step 11: from here on the tick runs, and with it the speaker's sound effects.
+// Step 11: from here on the tick drives the speaker's sound effects.
 void Program::start_timer() {
-    if (!services_.timer) {
+    Timer* t = timer();
+    if (!t) {
         missing("timer");
         return;
     }
-    services_.timer->start_timer();
+    t->reset_ticks();
+    if (services_.sound_effects) {
+        t->set_tick_listener(services_.sound_effects);
+    } else {
+        missing("sound effects");
+    }
     timer_started_ = true;
 }
 
 // Step 12. The world holds every fixed table of the current board and the
 // world (board names, the nine cell layers, robots, scrolls, counters,
-// sensors, the custom sound effects) in one block; a failure stops the step at
-// once, so the program never runs with part of its storage.
+// sensors, the custom sound effects) in one block; then robot memory is laid
+// out and the board table emptied. A failure stops the step at once, so the
+// program never runs with part of its storage.
 void Program::allocate_storage() {
     try {
         world_ = std::make_unique<World>();
@@ -252,32 +273,43 @@ void Program::allocate_storage() {
     context_.world = world_.get();
     // The world the title screen loads: "QUELLAR.KWT" or the "-l" name.
     world_->file_name = options_.world_file;
-    // Robot memory and the board table come with their owners
-    // (world/robot_memory.h, world/board_store.h), which this build lacks.
-    missing("robot memory");
-    missing("board store");
+
+    if (!platform_.memory || !platform_.files) {
+        missing(!platform_.memory ? "memory budget" : "files");
+        return;
+    }
+    robot_memory_ = std::make_unique<RobotMemory>(*world_, platform_.ems, *platform_.memory);
+    if (robot_memory_->init_robot_memory() != 0) {
+        robot_memory_.reset();
+        report_out_of_memory();
+        return;
+    }
+    context_.memory = robot_memory_.get();
+    store_ = std::make_unique<BoardStore>(context_);
+    context_.store = store_.get();
+    store_->reset_store();
 }
 
 // Step 13. The file layer reports device errors through the context's
 // reporter itself, so no critical-error handler needs installing.
 void Program::install_services() {
-    if (services_.display) services_.display->set_blink(false);
-    if (services_.timer) random_.seed_from_clock(services_.timer->time_of_day_ticks());
-    if (!services_.input) {
+    if (has_display()) services_.screen->set_blink(false);
+    if (Timer* t = timer()) random_.seed_from_clock(t->time_of_day_ticks());
+    if (!services_.keyboard) {
         missing("keyboard");
         return;
     }
-    services_.input->install_keyboard(options_.alternate_keyboard);
+    services_.keyboard->install_keyboard(options_.alternate_keyboard);
     keyboard_installed_ = true;
 }
 
 // Step 14.
 void Program::report_free_memory() {
-    if (!services_.memory) {
+    if (!platform_.memory) {
         missing("memory budget");
         return;
     }
-    uint32_t kb = services_.memory->free_core_kilobytes();
+    uint32_t kb = static_cast<uint32_t>(platform_.memory->free_bytes() / 1024);
     report(LEFT_VALUE_COLUMN, CORE_ROW, std::to_string(kb) + "k",
            kb >= CORE_KB_ENOUGH ? REPORT_NORMAL : REPORT_PROBLEM);
     if (kb < MINIMUM_FREE_CORE_KB) allocation_failed_ = true;
@@ -289,15 +321,14 @@ bool Program::check_memory() {
         report(LEFT_VALUE_COLUMN, ALLOCS_ROW, "Ok", REPORT_NORMAL);
         return true;
     }
-    StartupDisplay* d = services_.display;
-    if (!d) {
+    if (!has_display()) {
         std::fprintf(err_, "%.*s\n", static_cast<int>(OUT_OF_MEMORY_TEXT.size()),
                      OUT_OF_MEMORY_TEXT.data());
         return false;
     }
-    d->draw_window(3, 9, 76, 11, FRAME_COLORS, false, true);
-    d->draw_text(OUT_OF_MEMORY_TEXT, 9, 10, REPORT_PROBLEM);
-    d->wait_key();
+    if (services_.windows) services_.windows->draw_window(3, 9, 76, 11, FRAME_COLORS, false, true);
+    report(9, 10, OUT_OF_MEMORY_TEXT, REPORT_PROBLEM);
+    wait_for_key();
     return false;
 }
 
@@ -313,9 +344,9 @@ bool Program::configure() {
 
 // Step 17.
 void Program::start_sound() {
-    if (services_.display) {
-        services_.display->fade_out();
-        services_.display->clear_screen();
+    if (has_display()) {
+        services_.palette->fade_out();
+        services_.screen->clear_page(32, 7, services_.screen->visible_page());
     }
     if (!services_.sound) {
         missing("sound system");
@@ -327,25 +358,33 @@ void Program::start_sound() {
 
 // Step 18: the first run opens the help on getting started.
 void Program::first_run_help() {
-    StartupDisplay* d = services_.display;
-    if (!configuration_.first_run || !d) return;
-    d->load_default_palette();
-    d->fade_in();
-    d->context_help(71);
-    d->fade_out();
+    if (!configuration_.first_run || !has_display()) return;
+    services_.palette->load_default_palette();
+    services_.palette->fade_in();
+    if (services_.help) {
+        services_.help->context_help(71);
+    } else {
+        missing("help");
+    }
+    services_.palette->fade_out();
 }
 
 // Step 19.
 void Program::run_title_screen() {
-    if (services_.display) services_.display->set_help_context(72);
+    if (services_.help) services_.help->set_help_context(72);
     if (services_.title) {
         services_.title->run();
         return;
     }
+}
+
+// Between steps 16 and 17, while there is no title screen to hand over to:
+// the start-up screen stays up, with what it found, until a key.
+void Program::hold_startup_screen() {
     missing("title screen");
+    if (!has_display() || !services_.keyboard) return;
     say_what_is_missing();
-    // Without the title screen the start-up screen stays up until a key.
-    if (services_.display && services_.input) services_.display->wait_key();
+    wait_for_key();
 }
 
 // Step 20.
@@ -362,37 +401,43 @@ void Program::stop_sound() {
 
 int Program::shut_down(int code) {
     if (started_) say_what_is_missing();
-    StartupDisplay* d = display_prepared_ ? services_.display : nullptr;
+    const bool display = display_prepared_;
 
     // 1.
     if (services_.sound && started_) services_.sound->forget_device();
-    if (d) d->fade_out();
-    // 2-4: the custom sound effects, the board table, the cell layers and the
-    // object tables all go with the world.
+    if (display) services_.palette->fade_out();
+    // 2-4: the world emptied (every stored board dropped, its temporary files
+    // deleted, its expanded memory given back) only when its storage and
+    // robot memory exist; then robot memory, the board table and the world's
+    // tables (with the custom sound effects) go.
+    if (world_ && robot_memory_ && store_) new_world(context_, true);
+    if (robot_memory_) robot_memory_->release_robot_memory();
+    context_.store = nullptr;
+    context_.memory = nullptr;
     context_.world = nullptr;
+    store_.reset();
+    robot_memory_.reset();
     world_.reset();
     // 5: the keyboard goes before the timer.
-    if (keyboard_installed_) services_.input->remove_keyboard();
+    if (keyboard_installed_) services_.keyboard->remove_keyboard();
     keyboard_installed_ = false;
-    if (d) d->set_blink(true);
+    if (display) services_.screen->set_blink(true);
     if (timer_started_) {
-        services_.timer->stop_sfx();
-        services_.timer->stop_timer();
+        if (services_.sound_effects) services_.sound_effects->stop_sfx();
+        timer()->set_tick_listener(nullptr);
     }
     timer_started_ = false;
-    if (mouse_installed_) services_.input->remove_mouse();
+    if (mouse_installed_) services_.mouse->remove_mouse();
     mouse_installed_ = false;
-    if (window_buffers_) services_.display->free_window_buffers();
+    if (window_buffers_) services_.windows->free_window_buffers();
     window_buffers_ = false;
-    if (charset_loaded_) services_.display->free_charset();
-    charset_loaded_ = false;
     // 6, 7.
-    if (d) {
-        d->clear_screen();
-        d->show_page(0);
-        d->init_palette();
-        if (display_class_ >= DISPLAY_VGA_MONO) d->set_text_mode(400);
-        d->normal_cursor();
+    if (display) {
+        services_.screen->clear_page(32, 7, 0);
+        services_.screen->show_page(0);
+        services_.palette->init_palette();
+        if (display_class_ >= DISPLAY_VGA_MONO) services_.platform->display->set_text_mode(400);
+        services_.screen->set_cursor_shape(CURSOR_UNDERLINE);
     }
     display_prepared_ = false;
     started_ = false;
@@ -400,8 +445,12 @@ int Program::shut_down(int code) {
     return code;
 }
 
+void Program::wait_for_key() {
+    if (services_.keyboard) services_.keyboard->read_key();
+}
+
 void Program::report(int column, int row, std::string_view text, uint8_t color) {
-    if (services_.display) services_.display->draw_text(text, column, row, color);
+    if (has_display()) services_.screen->draw_text_line(text, column, row, color, 0, false);
 }
 
 void Program::report_out_of_memory() {
@@ -415,11 +464,13 @@ void Program::missing(std::string_view service) {
     missing_.emplace_back(service);
 }
 
+// Names what was found missing since the last time.
 void Program::say_what_is_missing() {
-    if (missing_said_ || missing_.empty()) return;
-    missing_said_ = true;
+    if (missing_said_ >= missing_.size()) return;
     std::string line = "kwarthel: not present in this build:";
-    for (size_t i = 0; i < missing_.size(); ++i) line += (i ? ", " : " ") + missing_[i];
+    for (size_t i = missing_said_; i < missing_.size(); ++i)
+        line += (i > missing_said_ ? ", " : " ") + missing_[i];
+    missing_said_ = missing_.size();
     line += "\n";
     std::fwrite(line.data(), 1, line.size(), err_);
     std::fflush(err_);

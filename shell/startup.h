@@ -25,6 +25,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/engine.h"
+#include "platform/platform.h"
+#include "screen/charset_palette.h"
 #include "screen/random.h"
 #include "shell/command_line.h"
 #include "shell/program_paths.h"
@@ -34,6 +37,8 @@
 namespace kw {
 
 struct World;
+class RobotMemory;
+class BoardStore;
 
 enum ExitCode : int {
     EXIT_NORMAL = 0,  // also after Esc in the configuration step and after the out-of-memory notice
@@ -103,12 +108,14 @@ private:
     void report_free_memory();                                       // 14
     bool check_memory();                                             // 15
     bool configure();                                                // 16
-    void start_sound();                                              // 17
-    void first_run_help();                                           // 18
-    void run_title_screen();                                         // 19
-    void store_settings_and_stop_sound();                            // 20
+    void hold_startup_screen();            // while there is no title screen
+    void start_sound();                    // 17
+    void first_run_help();                 // 18
+    void run_title_screen();               // 19
+    void store_settings_and_stop_sound();  // 20
 
     void report(int column, int row, std::string_view text, uint8_t color);
+    void wait_for_key();
     void report_out_of_memory();
     void missing(std::string_view service);
     void say_what_is_missing();
@@ -121,22 +128,32 @@ private:
     ProgramPaths paths_;
     uint8_t display_class_ = DISPLAY_VGA;
     Random random_;
-    std::unique_ptr<World> world_;
+    // The game cycle's own state; the units that act on the board install its
+    // hooks as they come.
+    Engine engine_;
+    // The platform as the rest of the program sees it ("-noems" takes the
+    // expanded memory away).
+    Platform platform_;
     Context context_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<RobotMemory> robot_memory_;
+    std::unique_ptr<BoardStore> store_;
     ConfigurationResult configuration_;
     std::vector<std::string> missing_;
+
+    bool has_display() const;
+    Timer* timer() const;
 
     // What start-up has brought up, so that shutdown takes down just that.
     bool started_ = false;  // past the command line
     bool display_prepared_ = false;
-    bool charset_loaded_ = false;
     bool window_buffers_ = false;
     bool mouse_installed_ = false;
     bool timer_started_ = false;
     bool keyboard_installed_ = false;
     bool allocation_failed_ = false;
     bool sound_started_ = false;
-    bool missing_said_ = false;
+    size_t missing_said_ = 0;  // how many of missing_ are named on the error output
 };
 
 // The whole program from its entry: start-up, the title screen, shutdown, and

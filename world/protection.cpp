@@ -16,17 +16,19 @@ std::array<uint8_t, STORED_PASSWORD_SIZE> encode_password(const char (&password)
     std::array<uint8_t, STORED_PASSWORD_SIZE> stored{};
     for (int i = 0; i < STORED_PASSWORD_SIZE; ++i) {
         uint8_t b = static_cast<uint8_t>(password[i]);
-        uint8_t mixed = static_cast<uint8_t>((b ^ PASSWORD_MASK) + protection_mode + PASSWORD_ADDEND);
+        uint8_t mixed =
+            static_cast<uint8_t>((b ^ PASSWORD_MASK) + protection_mode + PASSWORD_ADDEND);
         stored[i] = static_cast<uint8_t>(PASSWORD_TABLE[i] ^ mixed);
     }
     return stored;
 }
 
-void decode_password(std::span<const uint8_t, STORED_PASSWORD_SIZE> stored,
-                     uint8_t protection_mode, char (&password)[PASSWORD_FIELD]) {
+void decode_password(std::span<const uint8_t, STORED_PASSWORD_SIZE> stored, uint8_t protection_mode,
+                     char (&password)[PASSWORD_FIELD]) {
     for (int i = 0; i < STORED_PASSWORD_SIZE; ++i) {
         uint8_t mixed = static_cast<uint8_t>(stored[i] ^ PASSWORD_TABLE[i]);
-        uint8_t b = static_cast<uint8_t>((mixed - protection_mode - PASSWORD_ADDEND) ^ PASSWORD_MASK);
+        uint8_t b =
+            static_cast<uint8_t>((mixed - protection_mode - PASSWORD_ADDEND) ^ PASSWORD_MASK);
         password[i] = static_cast<char>(b);
     }
     password[PASSWORD_FIELD - 1] = '\0';
@@ -35,7 +37,9 @@ void decode_password(std::span<const uint8_t, STORED_PASSWORD_SIZE> stored,
 namespace {
 
 // One bit to the left, the bit that leaves coming back in at the right.
-uint8_t rotate_left(uint8_t v) { return static_cast<uint8_t>((v << 1) | (v >> 7)); }
+uint8_t rotate_left(uint8_t v) {
+    return static_cast<uint8_t>((v << 1) | (v >> 7));
+}
 
 // Eight-bit addition with the carry folded back into the low bit.
 uint8_t fold_add(uint8_t a, uint8_t b) {
@@ -135,7 +139,8 @@ int ask_password(const World& world, PasswordPrompt& prompt, Reporter& reporter)
 bool set_protection(World& world, PasswordPrompt& prompt, ProtectionForm& form,
                     Reporter& reporter) {
     if (ask_password(world, prompt, reporter) != 0) return false;
-    ProtectionForm::Choice current{world.protection_mode, std::string(password_text(world.password))};
+    ProtectionForm::Choice current{world.protection_mode,
+                                   std::string(password_text(world.password))};
     std::optional<ProtectionForm::Choice> chosen = form.edit(current);
     if (!chosen) return false;
     std::string text = chosen->password.substr(0, STORED_PASSWORD_SIZE);

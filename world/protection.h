@@ -24,9 +24,9 @@ namespace kw {
 struct World;
 class Reporter;
 
-constexpr int PASSWORD_FIELD = 16;         // at most 15 characters and their 0
-constexpr int STORED_PASSWORD_SIZE = 15;   // what a world file's head holds
-constexpr uint8_t PROTECTION_MODES = 4;    // 0 none, 1 no-save, 2 no-edit, 3 no-play
+constexpr int PASSWORD_FIELD = 16;        // at most 15 characters and their 0
+constexpr int STORED_PASSWORD_SIZE = 15;  // what a world file's head holds
+constexpr uint8_t PROTECTION_MODES = 4;   // 0 none, 1 no-save, 2 no-edit, 3 no-play
 
 enum ProtectionMode : uint8_t {
     NO_PROTECTION = 0,
@@ -51,8 +51,8 @@ constexpr uint8_t KEY_REPLACEMENT = 0x6D;  // the key of a protected world is ne
 std::array<uint8_t, STORED_PASSWORD_SIZE> encode_password(const char (&password)[PASSWORD_FIELD],
                                                           uint8_t protection_mode);
 // The reverse; the 16th byte of the field is always 0.
-void decode_password(std::span<const uint8_t, STORED_PASSWORD_SIZE> stored,
-                     uint8_t protection_mode, char (&password)[PASSWORD_FIELD]);
+void decode_password(std::span<const uint8_t, STORED_PASSWORD_SIZE> stored, uint8_t protection_mode,
+                     char (&password)[PASSWORD_FIELD]);
 
 // The key that scrambles a world's body: 0 for an unprotected world, never 0
 // for a protected one. It mixes all 15 bytes of the field, padding included.
@@ -117,7 +117,6 @@ public:
 // changed only by someone who knows it), then the dialog. On OK the password
 // becomes the field's text (cut to 15 characters) and the mode the chosen one,
 // except that an empty password always gives mode 0. True when it changed.
-bool set_protection(World& world, PasswordPrompt& prompt, ProtectionForm& form,
-                    Reporter& reporter);
+bool set_protection(World& world, PasswordPrompt& prompt, ProtectionForm& form, Reporter& reporter);
 
 }  // namespace kw

@@ -329,10 +329,10 @@ ReadFailure read_file(Context& ctx, WorldFileHooks& hooks, File& file, uint8_t p
             return ReadFailure::malformed;
         }
         version = world_version(magic);
-        ReadFailure v = version == 0                      ? ReadFailure::world_magic
+        ReadFailure v = version == 0                     ? ReadFailure::world_magic
                         : version < OLDEST_WORLD_VERSION ? ReadFailure::world_old
-                        : version > FILE_VERSION          ? ReadFailure::world_new
-                                                          : ReadFailure::none;
+                        : version > FILE_VERSION         ? ReadFailure::world_new
+                                                         : ReadFailure::none;
         if (v != ReadFailure::none) {
             put_back();
             return v;
@@ -566,8 +566,8 @@ std::vector<uint8_t> file_front(Context& ctx, int board_count, bool is_saved_gam
     if (is_saved_game) {
         out.bytes(g.keys.data(), g.keys.size());
         out.u32(g.score);
-        for (uint8_t t : {g.blind_timer, g.firewalker_timer, g.freeze_timer, g.slow_timer,
-                          g.wind_timer})
+        for (uint8_t t :
+             {g.blind_timer, g.firewalker_timer, g.freeze_timer, g.slow_timer, g.wind_timer})
             out.u8(t);
         for (const auto& p : g.saved_positions) out.u16(p.x);
         for (const auto& p : g.saved_positions) out.u16(p.y);
@@ -585,8 +585,8 @@ std::vector<uint8_t> file_front(Context& ctx, int board_count, bool is_saved_gam
     out.u16(h.endgame_x);
     out.u16(h.endgame_y);
     out.u8(h.game_over_sfx);
-    for (uint16_t v : {h.death_x, h.death_y, h.starting_lives, h.maximum_lives,
-                       h.starting_health, h.maximum_health})
+    for (uint16_t v : {h.death_x, h.death_y, h.starting_lives, h.maximum_lives, h.starting_health,
+                       h.maximum_health})
         out.u16(v);
     for (uint8_t b : {h.enemy_hurt_enemy, h.clear_on_exit, h.only_from_swap}) out.u8(b);
     for (int c = 0; c < TEXT_COLORS; ++c) {
@@ -612,7 +612,8 @@ std::vector<uint8_t> file_front(Context& ctx, int board_count, bool is_saved_gam
         }
         out.u16(count);
         for (int i = 0; i < count; ++i)
-            out.record<COUNTER_ENTRY_SIZE>([&](ByteWriter& w) { write_counter(w, world.counters[i]); });
+            out.record<COUNTER_ENTRY_SIZE>(
+                [&](ByteWriter& w) { write_counter(w, world.counters[i]); });
     }
     const size_t global_position_at = out.position();
     out.u32(0);

@@ -40,7 +40,8 @@ uint16_t saved_game_version(std::span<const uint8_t, 5> magic);
 
 // The services a load or save uses besides the Context's owners (which
 // include the character set and palette it reads and replaces). The prompt is
-// needed only where a password may be asked; the meter may be absent.
+// needed only where a password may be asked (without one, a world that asks
+// is refused as a cancelled prompt is); the meter may be absent.
 struct WorldFileHooks {
     PasswordPrompt* prompt = nullptr;
     ProgressMeter* progress = nullptr;

@@ -99,6 +99,26 @@ TEST_F(FilesTest, AFullDiskRefusesWritesAndLengthening) {
     files_.remove_temp(*t);
 }
 
+TEST(WorldNames, OnlyNamesBesideTheWorldAreFollowed) {
+    for (const char* ok : {"SONG.MOD", "music/song.mod", "music\\song.mod", "a..b.chr"})
+        EXPECT_TRUE(is_world_relative_name(ok)) << ok;
+    for (const char* bad :
+         {"", "/etc/passwd", "\\x.mod", "../x.mod", "a/../../x", "a\\..\\x", ".."})
+        EXPECT_FALSE(is_world_relative_name(bad)) << bad;
+}
+
+TEST_F(FilesTest, FindsANameFromAWorldBesideTheWorldFile) {
+    fs::create_directory(dir_ + "/worlds");
+    fs::create_directory(dir_ + "/worlds/Music");
+    std::ofstream(dir_ + "/worlds/Music/song.mod") << "m";
+    std::ofstream(dir_ + "/secret.txt") << "s";
+    std::string world = dir_ + "/worlds/CAVES.KWT";
+    EXPECT_EQ(files_.find_beside(world, "MUSIC\\SONG.MOD"), dir_ + "/worlds/Music/song.mod");
+    EXPECT_FALSE(files_.find_beside(world, "../secret.txt"));
+    EXPECT_FALSE(files_.find_beside(world, dir_ + "/secret.txt"));
+    EXPECT_EQ(files_.find_beside("", "SECRET.TXT"), dir_ + "/secret.txt");
+}
+
 TEST(FileMasks, MatchWithoutRegardToCase) {
     struct Case {
         const char* mask;

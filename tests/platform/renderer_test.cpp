@@ -6,6 +6,7 @@
 
 #include "data/builtin_charsets.h"
 #include "platform/headless/headless_display.h"
+#include "platform/headless/headless_platform.h"
 
 namespace kw {
 namespace {
@@ -116,6 +117,13 @@ TEST_F(RendererTest, ThePictureFollowsTheVirtualFrames) {
     EXPECT_EQ(display.picture().at(0, 0), 0xFFFFFFu);
     for (int i = 0; i < 16; ++i) display.wait_retrace();
     EXPECT_EQ(display.picture().at(0, 0), BLACK);
+}
+
+TEST(HeadlessPlatform, ARetraceIsOneFrameOfVirtualTime) {
+    HeadlessPlatform platform;
+    for (int i = 0; i < FRAMES_PER_SECOND; ++i) platform.services.display->wait_retrace();
+    EXPECT_EQ(platform.timer.now_us(), 1'000'000u);
+    EXPECT_EQ(platform.display.frames(), static_cast<uint64_t>(FRAMES_PER_SECOND));
 }
 
 }  // namespace

@@ -172,6 +172,8 @@ TEST(CheckProgram, FindsBrokenFraming) {
     } cases[] = {
         {THREE_LINES, ProgramFault::NONE, 25},
         {"FF 00", ProgramFault::NONE, 1},
+        // Numbers without a template are kept, whatever they carry.
+        {"FF 01 0D 01 04 F9 00 05 00 04 00", ProgramFault::NONE, 10},
         {"FF", ProgramFault::TOO_SHORT, 0},
         {"", ProgramFault::TOO_SHORT, 0},
         {"00 00", ProgramFault::NO_START_MARKER, 0},

@@ -5,40 +5,42 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_display.h"
+#include "platform/headless/headless_input.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_timer.h"
+#include "screen/charset_palette.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/text_screen.h"
 #include "ui/error_box.h"
+#include "world/board_store.h"
+#include "world/robot_memory.h"
 #include "world/world.h"
 
 namespace kw {
 namespace {
 
-// Every fake writes what it was asked into one log, so that a test sees the
-// order of the calls across services.
+// The services still to come are fakes that write what they were asked into
+// one log, so that a test sees the order of the calls across them.
 using Log = std::vector<std::string>;
 
-struct FakeDisplay : StartupDisplay {
+struct FakeWindows : WindowServices {
     Log& log;
-    uint8_t display_class = DISPLAY_VGA;
-    bool charset_ok = true;
     bool buffers_ok = true;
-    explicit FakeDisplay(Log& l) : log(l) {}
-
-    uint8_t classify_display() override {
-        log.push_back("classify");
-        return display_class;
+    std::function<std::string()> note;  // added to the log line of free_window_buffers
+    explicit FakeWindows(Log& l) : log(l) {}
+    bool init_window_buffers() override {
+        log.push_back("init_window_buffers");
+        return buffers_ok;
     }
-    void drop_vga_colors() override { log.push_back("drop_vga"); }
-    void show_page(int page) override { log.push_back("show_page " + std::to_string(page)); }
-    void set_text_mode(int lines) override { log.push_back("text_mode " + std::to_string(lines)); }
-    void hide_cursor() override { log.push_back("hide_cursor"); }
-    void normal_cursor() override { log.push_back("normal_cursor"); }
-    void set_blink(bool on) override { log.push_back(on ? "blink on" : "blink off"); }
-    void clear_screen() override { log.push_back("clear"); }
-    void draw_text(std::string_view text, int column, int row, uint8_t color) override {
-        log.push_back("text " + std::to_string(column) + "," + std::to_string(row) + " " +
-                      std::string(text) + " " + std::to_string(color));
+    void free_window_buffers() override {
+        log.push_back("free_window_buffers" + (note ? note() : std::string()));
     }
     bool draw_window(int x1, int y1, int x2, int y2, WindowColors c, bool, bool) override {
         log.push_back("window " + std::to_string(x1) + "," + std::to_string(y1) + "-" +
@@ -46,68 +48,33 @@ struct FakeDisplay : StartupDisplay {
                       std::to_string(c.light));
         return true;
     }
-    void init_palette() override { log.push_back("init_palette"); }
-    void set_rgb(int color, int r, int g, int b) override {
-        log.push_back("rgb " + std::to_string(color) + " " + std::to_string(r) + "," +
-                      std::to_string(g) + "," + std::to_string(b));
-    }
-    void load_default_palette() override { log.push_back("default_palette"); }
-    void fade_out() override { log.push_back("fade_out"); }
-    void fade_in() override { log.push_back("fade_in"); }
-    bool init_charset() override {
-        log.push_back("init_charset");
-        return charset_ok;
-    }
-    void free_charset() override { log.push_back("free_charset"); }
-    bool init_window_buffers() override {
-        log.push_back("init_window_buffers");
-        return buffers_ok;
-    }
-    void free_window_buffers() override { log.push_back("free_window_buffers"); }
-    void wait_key() override { log.push_back("wait_key"); }
+};
+
+struct FakeHelp : HelpServices {
+    Log& log;
+    explicit FakeHelp(Log& l) : log(l) {}
     void set_help_context(uint8_t t) override {
         log.push_back("help_context " + std::to_string(t));
     }
     void context_help(uint8_t t) override { log.push_back("context_help " + std::to_string(t)); }
 };
 
-struct FakeInput : InputServices {
+struct FakeSoundEffects : SoundEffects {
     Log& log;
-    bool mouse = true;
-    explicit FakeInput(Log& l) : log(l) {}
-    void install_keyboard(bool alt) override { log.push_back(alt ? "keyboard alt" : "keyboard"); }
-    void remove_keyboard() override { log.push_back("remove_keyboard"); }
-    bool install_mouse() override {
-        log.push_back("install_mouse");
-        return mouse;
-    }
-    void remove_mouse() override { log.push_back("remove_mouse"); }
-};
-
-struct FakeTimer : TimerServices {
-    Log& log;
-    explicit FakeTimer(Log& l) : log(l) {}
-    void start_timer() override { log.push_back("start_timer"); }
-    void stop_timer() override { log.push_back("stop_timer"); }
-    void stop_sfx() override { log.push_back("stop_sfx"); }
-    uint32_t time_of_day_ticks() override { return 0x0001FFFE; }
-};
-
-struct FakeMemory : MemoryServices {
-    bool ems = true;
-    uint16_t pages = 2048;
-    uint32_t core_kb = 400;
-    bool ems_present() override { return ems; }
-    uint16_t ems_free_pages() override { return pages; }
-    uint32_t free_core_kilobytes() override { return core_kb; }
+    std::function<std::string()> note;  // added to the log line of stop_sfx
+    explicit FakeSoundEffects(Log& l) : log(l) {}
+    void tick() override {}
+    void stop_sfx() override { log.push_back("stop_sfx" + (note ? note() : std::string())); }
 };
 
 struct FakeConfiguration : ConfigurationStep {
     Log& log;
     ConfigurationResult result;
+    std::function<void()> during;  // runs while the start-up screen is up
     explicit FakeConfiguration(Log& l) : log(l) {}
     ConfigurationResult configure_sound(const StartOptions&) override {
         log.push_back("configure");
+        if (during) during();
         return result;
     }
     void update_config() override { log.push_back("update_config"); }
@@ -123,12 +90,11 @@ struct FakeSound : SoundSystem {
 
 struct FakeTitle : TitleScreen {
     Log& log;
-    Reporter* fatal = nullptr;  // when set, the title raises a fatal report answered with E
+    std::function<void()> during;
     explicit FakeTitle(Log& l) : log(l) {}
     void run() override {
         log.push_back("title");
-        if (fatal)
-            error_box(*fatal, "Error accessing boards", BOX_FATAL, OPT_EXIT | OPT_HELP, 0x0701);
+        if (during) during();
     }
 };
 
@@ -147,21 +113,54 @@ struct Captured {
     }
 };
 
+// The program's owners on the headless backend, and fakes for the rest.
 struct Machine {
+    explicit Machine(const HeadlessOptions& options = {}) : headless(options) {
+        platform = headless.services;
+        platform.display = &display;
+        platform.input = &input;
+        platform.timer = &timer;
+        timer.set_time_of_day(0x0001FFFE);
+    }
+
     Log log;
-    FakeDisplay display{log};
-    FakeInput input{log};
-    FakeTimer timer{log};
-    FakeMemory memory;
+    HeadlessPlatform headless;
+    HeadlessDisplay display;
+    HeadlessTimer timer;
+    HeadlessInput input{timer};
+    TextScreen screen{display};
+    Charset charset{display};
+    Palette palette{display};
+    Keyboard keyboard{input};
+    Mouse mouse{input, screen};
+    Platform platform;
+    RecordingReporter reporter;
+    FakeWindows windows{log};
+    FakeHelp help{log};
+    FakeSoundEffects sound_effects{log};
     FakeConfiguration configuration{log};
     FakeSound sound{log};
     FakeTitle title{log};
     Captured out, err;
 
     StartupServices all() {
-        return {&display, &input, &timer, &memory, &configuration, &sound, &title};
+        StartupServices s;
+        s.platform = &platform;
+        s.screen = &screen;
+        s.charset = &charset;
+        s.palette = &palette;
+        s.keyboard = &keyboard;
+        s.mouse = &mouse;
+        s.reporter = &reporter;
+        s.windows = &windows;
+        s.help = &help;
+        s.sound_effects = &sound_effects;
+        s.configuration = &configuration;
+        s.sound = &sound;
+        s.title = &title;
+        return s;
     }
-    int run(std::vector<std::string_view> args, StartupServices services) {
+    int run(std::vector<std::string_view> args, const StartupServices& services) {
         return run_program(services, args, ProgramLocation{}, out.file, err.file);
     }
     int run(std::vector<std::string_view> args = {}) { return run(std::move(args), all()); }
@@ -179,98 +178,169 @@ struct Machine {
         }
         return true;
     }
+
+    // The text at a cell of page 0 and the colour of its first char.
+    std::string text(int x, int y, size_t length) const {
+        std::string s;
+        for (size_t i = 0; i < length; ++i)
+            s += static_cast<char>(screen.cell(x + static_cast<int>(i), y, 0).ch);
+        return s;
+    }
+    uint8_t color(int x, int y) const { return screen.cell(x, y, 0).color; }
 };
+
+// What the start-up screen shows while the configuration step runs.
+struct Shown {
+    std::string text;
+    uint8_t color;
+};
+Shown shown_at(Machine& m, int x, int y, size_t length) {
+    return {m.text(x, y, length), m.color(x, y)};
+}
+
+TEST(Startup, DrawsTheStartupScreenAndReportsWhatItFound) {
+    Machine m;
+    std::vector<Shown> shown;
+    bool keyboard_in = false, mouse_in = false, faded = true;
+    Rgb6 color9{};
+    m.configuration.during = [&] {
+        shown = {shown_at(m, 27, 2, 25),  shown_at(m, 27, 17, 23), shown_at(m, 4, 18, 14),
+                 shown_at(m, 41, 18, 17), shown_at(m, 43, 22, 15), shown_at(m, 19, 18, 4),
+                 shown_at(m, 19, 20, 6),  shown_at(m, 59, 18, 12), shown_at(m, 59, 19, 2),
+                 shown_at(m, 19, 21, 5),  shown_at(m, 19, 22, 2)};
+        keyboard_in = m.keyboard.installed();
+        mouse_in = m.mouse.present();
+        faded = m.palette.palette_faded();
+        color9 = m.palette.get_rgb(9);
+    };
+    EXPECT_EQ(m.run(), EXIT_NORMAL);
+    ASSERT_EQ(shown.size(), 11u);
+    const std::vector<std::pair<std::string, uint8_t>> expected = {
+        {"Kwarthel version 2.51S3.1", 127},
+        {"BETA- PLEASE DISTRIBUTE", 127},
+        {"Graphics card:", 122},
+        {"Keyboard handler:", 122},
+        {"Sound card DMA:", 122},
+        {"VGA+", 121},
+        {"32768k", 121},  // 2048 free pages of 16 kilobytes
+        {"Default mode", 121},
+        {"Ok", 121},
+        {"4096k", 121},
+        {"Ok", 121},
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(shown[i].text, expected[i].first);
+        EXPECT_EQ(shown[i].color, expected[i].second) << expected[i].first;
+    }
+    EXPECT_TRUE(keyboard_in);
+    EXPECT_TRUE(mouse_in);
+    EXPECT_FALSE(faded);
+    EXPECT_EQ(color9, (Rgb6{42, 42, 63}));
+    EXPECT_EQ(m.out.text(), "");
+    EXPECT_EQ(m.err.text(), "");
+}
 
 TEST(Startup, BringsUpAndTakesDownInOrder) {
     Machine m;
+    bool storage_ready = false;
+    m.title.during = [&] {
+        // The title screen starts on a blank, dark screen with the world's
+        // storage ready.
+        storage_ready = m.reporter.reports().empty() && m.palette.palette_faded() &&
+                        m.text(27, 2, 8) == std::string(8, ' ');
+    };
+    m.sound_effects.note = [&] { return m.keyboard.installed() ? " keyboard" : ""; };
+    m.windows.note = [&] { return m.mouse.present() ? " mouse" : ""; };
     EXPECT_EQ(m.run(), EXIT_NORMAL);
-    EXPECT_TRUE(m.in_order(
-        {"classify", "show_page 0", "init_palette", "fade_out", "text_mode 350", "hide_cursor",
-         "init_charset", "window 0,0-79,24 127", "text 27,2 Kwarthel version 2.51S3.1 127",
-         "text 27,17 BETA- PLEASE DISTRIBUTE 127", "text 4,18 Graphics card: 122",
-         "text 43,22 Sound card DMA: 122", "rgb 1 31,31,31", "rgb 13 63,42,63", "fade_in",
-         "text 19,18 VGA+ 121", "text 19,20 32768k 121", "text 59,18 Default mode 121",
-         "init_window_buffers", "install_mouse", "text 59,19 Ok 121", "start_timer", "blink off",
-         "keyboard", "text 19,21 400k 121", "text 19,22 Ok 121", "configure", "fade_out", "clear",
-         "sound start", "help_context 72", "title", "update_config", "sound shut_down",
-         // shutdown
-         "sound none", "fade_out", "remove_keyboard", "blink on", "stop_sfx", "stop_timer",
-         "remove_mouse", "free_window_buffers", "free_charset", "clear", "show_page 0",
-         "init_palette", "text_mode 400", "normal_cursor"}))
+    EXPECT_TRUE(storage_ready);
+    EXPECT_TRUE(
+        m.in_order({"window 0,0-79,24 127", "window 2,1-77,3 120", "window 2,4-77,16 120",
+                    "window 2,17-77,23 120", "init_window_buffers", "configure", "sound start",
+                    "help_context 72", "title", "update_config", "sound shut_down", "sound none",
+                    // the keyboard is gone before the sound effects stop with
+                    // the timer, the mouse before the window buffers
+                    "stop_sfx", "free_window_buffers"}))
         << ::testing::PrintToString(m.log);
     EXPECT_FALSE(m.has("context_help 71"));
-    EXPECT_EQ(m.out.text(), "");
+    // Shutdown puts the machine back: keyboard and mouse gone, blinking, a
+    // blank page 0, 400 lines on a VGA and the normal cursor.
+    EXPECT_FALSE(m.keyboard.installed());
+    EXPECT_FALSE(m.mouse.present());
+    EXPECT_TRUE(m.screen.blink());
+    EXPECT_EQ(m.screen.visible_page(), 0);
+    EXPECT_EQ(m.text(27, 2, 8), std::string(8, ' '));
+    EXPECT_EQ(m.display.state().scan_lines, 400);
+    EXPECT_EQ(m.screen.cursor_shape(), CURSOR_UNDERLINE);
+    EXPECT_FALSE(m.palette.palette_faded());
 }
 
-TEST(Startup, ReportsTheHardwareItFoundAndWhatTheCommandLineForced) {
+TEST(Startup, ReportsWhatTheCommandLineForcedAndWhatIsShort) {
     struct Case {
         std::vector<std::string_view> args;
-        uint8_t display_class;
-        bool ems;
-        uint16_t pages;
+        HeadlessOptions options;
         bool mouse;
-        uint32_t core_kb;
-        std::vector<std::string> expected;
+        std::vector<std::tuple<int, int, std::string, uint8_t>> expected;
     };
     const std::vector<Case> cases = {
         {{"-ega", "-noems", "-nomouse", "-keyb2"},
-         DISPLAY_VGA,
+         {},
          true,
-         2048,
-         true,
-         400,
-         {"text 19,18 EGA (command line) 125", "text 19,20 Forced off 125",
-          "text 59,18 Alternate mode 125", "text 59,19 Forced off 125"}},
+         {{19, 18, "EGA (command line)", 125},
+          {19, 20, "Forced off", 125},
+          {59, 18, "Alternate mode", 125},
+          {59, 19, "Forced off", 125}}},
+        // Without expanded memory robot memory takes its 128 kilobytes of core.
         {{},
-         DISPLAY_EGA_MONO,
+         {.ems_pages = 0, .conventional_memory = (128 + 99) * 1024},
          false,
-         0,
-         false,
-         99,
-         {"text 19,18 EGA mono 121", "text 19,20 None 124", "text 59,19 No mouse found 124",
-          "text 19,21 99k 124", "text 19,22 Ok 121"}},
+         {{19, 20, "None", 124}, {59, 19, "No mouse found", 124}, {19, 21, "99k", 124}}},
         {{},
-         DISPLAY_MCGA,
+         {.ems_pages = 63, .conventional_memory = 100 * 1024},
          true,
-         63,
-         true,
-         100,
-         {"text 19,18 MCGA 121", "text 19,20 1008k 124", "text 19,21 100k 121"}},
-        {{},
-         DISPLAY_VGA_MONO,
-         true,
-         64,
-         true,
-         20,
-         {"text 19,18 VGA mono 121", "text 19,20 1024k 121", "text 19,21 20k 124",
-          "text 19,22 Ok 121"}},
+         {{19, 20, "1008k", 124}, {19, 21, "100k", 121}}},
+        {{}, {.ems_pages = 64}, true, {{19, 20, "1024k", 121}}},
     };
     for (const Case& c : cases) {
-        Machine m;
-        m.display.display_class = c.display_class;
-        m.memory.ems = c.ems;
-        m.memory.pages = c.pages;
-        m.input.mouse = c.mouse;
-        m.memory.core_kb = c.core_kb;
+        Machine m(c.options);
+        if (!c.mouse) m.input.load_text("nomouse");
+        std::vector<std::tuple<int, int, std::string, uint8_t>> got;
+        m.configuration.during = [&] {
+            for (const auto& [x, y, text, color] : c.expected)
+                got.emplace_back(x, y, m.text(x, y, text.size()), m.color(x, y));
+        };
         EXPECT_EQ(m.run(c.args), EXIT_NORMAL);
-        EXPECT_TRUE(m.in_order(c.expected)) << ::testing::PrintToString(m.log);
+        EXPECT_EQ(got, c.expected);
     }
-    Machine forced;
-    forced.run({"-nomouse", "-ega"});
-    EXPECT_TRUE(forced.in_order({"classify", "drop_vga", "show_page 0"}));
-    EXPECT_FALSE(forced.has("install_mouse"));
-    EXPECT_FALSE(forced.has("remove_mouse"));
-    EXPECT_TRUE(forced.has("keyboard"));
+}
+
+TEST(Startup, NoEmsKeepsExpandedMemoryFromTheWorldsStorage) {
+    Machine m;
+    bool board_store_without_ems = false;
+    m.title.during = [&] {
+        board_store_without_ems = m.headless.ems.free_pages() == EMS_DEFAULT_PAGES;
+    };
+    m.run({"-noems"});
+    EXPECT_TRUE(board_store_without_ems);
+    // Given back at shutdown when it was used.
+    Machine used;
+    int during = 0;
+    used.title.during = [&] { during = used.headless.ems.free_pages(); };
+    used.run();
+    EXPECT_LT(during, EMS_DEFAULT_PAGES);
+    EXPECT_EQ(used.headless.ems.free_pages(), EMS_DEFAULT_PAGES);
 }
 
 TEST(Startup, DisplayBelowEgaEndsBeforeTheCommandLine) {
-    for (uint8_t cls : {DISPLAY_NONE, DISPLAY_MONOCHROME, DISPLAY_CGA}) {
+    for (DisplayProbe probe : {DisplayProbe{0, -1, -1}, DisplayProbe{1, -1, -1},
+                               DisplayProbe{-1, -1, 0}, DisplayProbe{-1, -1, 1}}) {
         Machine m;
-        m.display.display_class = cls;
+        m.display.set_probe(probe);
         EXPECT_EQ(m.run({"-?"}), EXIT_NO_EGA);
         EXPECT_EQ(m.out.text(), "\n\nSorry, Kwarthel requires an EGA graphics card or better.\n");
-        EXPECT_EQ(m.log, Log{"classify"});
         EXPECT_EQ(m.err.text(), "");
+        EXPECT_TRUE(m.log.empty());
+        EXPECT_FALSE(m.keyboard.installed());
+        EXPECT_EQ(m.display.state().scan_lines, 350);
     }
 }
 
@@ -278,35 +348,44 @@ TEST(Startup, HelpEndsBeforeAnythingIsInstalled) {
     Machine m;
     EXPECT_EQ(m.run({"-x"}), EXIT_HELP);
     EXPECT_EQ(m.out.text(), help_output(CommandLineOutcome::HELP_AFTER_ERROR));
-    EXPECT_EQ(m.log, Log{"classify"});
+    EXPECT_TRUE(m.log.empty());
+    EXPECT_EQ(m.err.text(), "");
 }
 
-TEST(Startup, OutOfMemoryShowsTheNoticeAndEndsNormally) {
+TEST(Startup, OutOfMemoryShowsTheNoticeWaitsForAKeyAndEndsNormally) {
     struct Case {
-        bool charset_ok;
         bool buffers_ok;
-        uint32_t core_kb;
+        HeadlessOptions options;
     };
-    for (Case c : {Case{false, true, 400}, Case{true, false, 400}, Case{true, true, 19}}) {
-        Machine m;
-        m.display.charset_ok = c.charset_ok;
-        m.display.buffers_ok = c.buffers_ok;
-        m.memory.core_kb = c.core_kb;
+    const Case cases[] = {
+        {false, {}},
+        {true, {.conventional_memory = 19 * 1024}},
+        // robot memory cannot be had: no expanded memory and too little core
+        {true, {.ems_pages = 0, .conventional_memory = 64 * 1024}},
+    };
+    for (const Case& c : cases) {
+        Machine m(c.options);
+        m.windows.buffers_ok = c.buffers_ok;
+        m.input.load_text("at 5 press ENTER");
+        std::string notice;
+        std::string allocs;
+        m.windows.note = [&] {
+            notice = m.text(9, 10, 62);
+            allocs = m.text(19, 22, 13);
+            return std::string();
+        };
         EXPECT_EQ(m.run(), EXIT_NORMAL);
-        if (c.core_kb >= MINIMUM_FREE_CORE_KB) {
-            EXPECT_TRUE(m.has("text 19,22 OUT OF MEMORY 124"));
-        }
-        EXPECT_TRUE(m.in_order(
-            {"window 3,9-76,11 127",
-             "text 9,10 Out of memory error- Please increase available core/EMS memory 124",
-             "wait_key", "remove_keyboard", "stop_timer"}))
-            << ::testing::PrintToString(m.log);
-        EXPECT_FALSE(m.has("text 19,22 Ok 121"));
+        EXPECT_TRUE(m.has("window 3,9-76,11 127")) << ::testing::PrintToString(m.log);
+        EXPECT_EQ(m.input.events_left(), 0u) << "waited for the key";
         EXPECT_FALSE(m.has("configure"));
         EXPECT_FALSE(m.has("sound start"));
+        EXPECT_FALSE(m.keyboard.installed());
         // What was never had is never given back.
-        EXPECT_EQ(m.has("free_charset"), c.charset_ok);
         EXPECT_EQ(m.has("free_window_buffers"), c.buffers_ok);
+        if (c.buffers_ok) {
+            EXPECT_EQ(notice, "Out of memory error- Please increase available core/EMS memory");
+            EXPECT_NE(allocs.substr(0, 2), "Ok");
+        }
     }
 }
 
@@ -314,7 +393,7 @@ TEST(Startup, EscInTheConfigurationEndsWithoutSound) {
     Machine m;
     m.configuration.result.escaped = true;
     EXPECT_EQ(m.run(), EXIT_NORMAL);
-    EXPECT_TRUE(m.in_order({"configure", "sound none", "remove_keyboard", "normal_cursor"}));
+    EXPECT_TRUE(m.in_order({"configure", "sound none", "stop_sfx"}));
     EXPECT_FALSE(m.has("sound start"));
     EXPECT_FALSE(m.has("title"));
     EXPECT_FALSE(m.has("update_config"));
@@ -324,29 +403,31 @@ TEST(Startup, FirstRunShowsTheGettingStartedHelp) {
     Machine m;
     m.configuration.result.first_run = true;
     EXPECT_EQ(m.run(), EXIT_NORMAL);
-    EXPECT_TRUE(m.in_order({"sound start", "default_palette", "fade_in", "context_help 71",
-                            "fade_out", "help_context 72", "title"}));
+    EXPECT_TRUE(m.in_order({"sound start", "context_help 71", "help_context 72", "title"}));
 }
 
 TEST(Startup, FatalExitStopsTheSoundAndShutsDownWithCode3) {
     Machine m;
-    RecordingReporter reporter;
-    m.title.fatal = &reporter;
+    m.title.during = [&] {
+        error_box(m.reporter, "Error accessing boards", BOX_FATAL, OPT_EXIT | OPT_HELP, 0x0701);
+    };
     EXPECT_EQ(m.run(), EXIT_FATAL);
-    ASSERT_EQ(reporter.reports().size(), 1u);
-    EXPECT_TRUE(m.in_order({"title", "sound shut_down", "sound none", "remove_keyboard",
-                            "stop_timer", "free_charset", "text_mode 400", "normal_cursor"}))
+    ASSERT_EQ(m.reporter.reports().size(), 1u);
+    EXPECT_TRUE(m.in_order({"title", "sound shut_down", "sound none", "stop_sfx"}))
         << ::testing::PrintToString(m.log);
     // The settings are stored only by a normal end.
     EXPECT_FALSE(m.has("update_config"));
+    EXPECT_FALSE(m.keyboard.installed());
+    EXPECT_EQ(m.screen.cursor_shape(), CURSOR_UNDERLINE);
 }
 
 TEST(Startup, EgaCardsKeepTheir350LinesAtExit) {
     Machine m;
-    m.display.display_class = DISPLAY_EGA;
-    m.run();
-    EXPECT_FALSE(m.has("text_mode 400"));
-    EXPECT_TRUE(m.has("normal_cursor"));
+    m.display.set_probe(DisplayProbe{4, -1, -1});  // EGA, colour
+    EXPECT_EQ(m.run(), EXIT_NORMAL);
+    EXPECT_EQ(m.palette.display_class(), DISPLAY_EGA);
+    EXPECT_EQ(m.display.state().scan_lines, 350);
+    EXPECT_EQ(m.screen.cursor_shape(), CURSOR_UNDERLINE);
 }
 
 TEST(Startup, WithoutServicesItSaysWhatIsMissingAndEnds) {
@@ -355,34 +436,55 @@ TEST(Startup, WithoutServicesItSaysWhatIsMissingAndEnds) {
     EXPECT_EQ(m.out.text(), "");
     const std::string err = m.err.text();
     EXPECT_EQ(err.rfind("kwarthel: not present in this build:", 0), 0u) << err;
-    for (const char* service : {"display", "mouse", "timer", "keyboard", "expanded memory",
-                                "configuration step", "sound system", "title screen"})
+    for (const char* service :
+         {"display", "mouse", "timer", "keyboard", "expanded memory", "memory budget",
+          "configuration step", "sound system", "title screen"})
         EXPECT_NE(err.find(service), std::string::npos) << service;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << "said once";
+    EXPECT_EQ(err.find("display"), err.rfind("display")) << "each named once";
 
-    // With only the display, nothing is reported about services that are not there.
+    // With the display, the platform and the keyboard but nothing still to
+    // come, the start-up screen stays up until a key; nothing is reported
+    // about the mouse that is not there.
     Machine d;
-    EXPECT_EQ(d.run({}, StartupServices{.display = &d.display}), EXIT_NORMAL);
-    for (const std::string& e : d.log) {
-        EXPECT_EQ(e.find("text 59,"), std::string::npos) << e;
-        EXPECT_EQ(e.find("text 19,20"), std::string::npos) << e;
-        EXPECT_EQ(e.find("text 19,21"), std::string::npos) << e;
-    }
-    EXPECT_TRUE(d.has("text 19,18 VGA+ 121"));
+    StartupServices some;
+    some.platform = &d.platform;
+    some.screen = &d.screen;
+    some.charset = &d.charset;
+    some.palette = &d.palette;
+    some.keyboard = &d.keyboard;
+    d.input.load_text("at 10 press ESC");
+    std::string mouse_row;
+    EXPECT_EQ(d.run({}, some), EXIT_NORMAL);
+    EXPECT_EQ(d.input.events_left(), 0u);
+    const std::string derr = d.err.text();
+    for (const char* service : {"windows", "mouse", "sound effects", "title screen"})
+        EXPECT_NE(derr.find(service), std::string::npos) << service;
+    EXPECT_EQ(derr.find("display"), std::string::npos);
+    EXPECT_EQ(derr.find("keyboard"), std::string::npos);
 }
 
-TEST(Startup, SeedsTheRandomGeneratorAndNamesTheWorld) {
+TEST(Startup, SeedsTheRandomGeneratorAndSetsUpTheWorld) {
     Machine m;
     Program program(m.all(), m.out.file, m.err.file);
     std::vector<std::string_view> args = {"-lgame"};
-    program.run(args, ProgramLocation{});
-    ASSERT_NE(program.context().world, nullptr);
-    EXPECT_EQ(program.context().world->file_name, "game.KWT");
+    m.title.during = [&] {
+        Context& ctx = program.context();
+        ASSERT_NE(ctx.world, nullptr);
+        ASSERT_NE(ctx.memory, nullptr);
+        ASSERT_NE(ctx.store, nullptr);
+        EXPECT_TRUE(ctx.memory->ready());
+        EXPECT_EQ(ctx.world->file_name, "game.KWT");
+        EXPECT_EQ(ctx.random, &program.random());
+        EXPECT_EQ(ctx.reporter, &m.reporter);
+        EXPECT_EQ(ctx.palette, &m.palette);
+        EXPECT_EQ(ctx.keyboard, &m.keyboard);
+        EXPECT_NE(ctx.engine, nullptr);
+    };
+    EXPECT_EQ(program.run(args, ProgramLocation{}), EXIT_NORMAL);
     EXPECT_EQ(program.random().state(), 0x0001 ^ 0xFFFE);
-    EXPECT_NE(program.context().world, nullptr);
-    EXPECT_EQ(program.context().random, &program.random());
     program.shut_down(EXIT_NORMAL);
     EXPECT_EQ(program.context().world, nullptr);
+    EXPECT_EQ(program.context().memory, nullptr);
 }
 
 TEST(ProgramPaths, FindsTheInstalledDataBesideTheProgram) {

@@ -88,7 +88,8 @@ struct FileSide {
     }
 
     void set_program(int slot, const std::vector<uint8_t>& program) {
-        ASSERT_EQ(t.memory.resize_item(ItemKind::ROBOT, slot, static_cast<uint32_t>(program.size())), 0);
+        ASSERT_EQ(
+            t.memory.resize_item(ItemKind::ROBOT, slot, static_cast<uint32_t>(program.size())), 0);
         std::span<uint8_t> p = t.memory.program(slot);
         std::copy(program.begin(), program.end(), p.begin());
     }
@@ -108,7 +109,8 @@ struct FileSide {
     void put_scroll(int slot, int x, int y, const std::string& text) {
         ScrollRecord& s = board().scrolls[slot];
         s.used = 1;
-        ASSERT_EQ(t.memory.resize_item(ItemKind::SCROLL, slot, static_cast<uint32_t>(text.size())), 0);
+        ASSERT_EQ(t.memory.resize_item(ItemKind::SCROLL, slot, static_cast<uint32_t>(text.size())),
+                  0);
         std::span<uint8_t> p = t.memory.text(slot);
         std::memcpy(p.data(), text.data(), text.size());
         int at = x + y * board().header.array_width;

@@ -145,13 +145,15 @@ TEST(WorldFileHostile, SoundEffectLongerThanItsField) {
 
 TEST(WorldFileHostile, SavedGameWithTooManyCounters) {
     FileSide a;
-    a.world().counters[0].value = 1;
     a.t.store.store_current();
-    ASSERT_EQ(a.save("C.SAV", true), 0);
-    std::vector<uint8_t> f = a.read("C.SAV");
-    // C lies just before the one counter entry that follows it.
     const size_t c_at = 6 + 3584 + 323 + 1 + 3 + 128 + 90 + 16 + 4 + 5 + 16 + 16 + 8 + 5 + 5 + 13 +
                         24 + 48 + 16 + 1 + 4 + 3;
+    ASSERT_EQ(a.save("C.SAV", true), 0);
+    std::vector<uint8_t> f = a.read("C.SAV");
+    EXPECT_EQ(f[c_at] | (f[c_at + 1] << 8), 0);  // every counter 0: none stored
+    a.world().counters[0].value = 1;
+    ASSERT_EQ(a.save("C.SAV", true), 0);
+    f = a.read("C.SAV");
     ASSERT_EQ(f[c_at] | (f[c_at + 1] << 8), 1);
     f[c_at] = 0xFD;  // 1021
     f[c_at + 1] = 0x03;

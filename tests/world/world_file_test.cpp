@@ -28,8 +28,8 @@ void expect_same_world(FileSide& a, FileSide& b) {
     EXPECT_EQ(std::memcmp(x.custom_sfx, y.custom_sfx, sizeof x.custom_sfx), 0);
     EXPECT_EQ(x.protection_mode, y.protection_mode);
     EXPECT_STREQ(x.password, y.password);
-    EXPECT_TRUE(std::equal(a.charset.bytes().begin(), a.charset.bytes().end(),
-                           b.charset.bytes().begin()));
+    EXPECT_TRUE(
+        std::equal(a.charset.bytes().begin(), a.charset.bytes().end(), b.charset.bytes().begin()));
     for (int c = 0; c < TEXT_COLORS; ++c) EXPECT_EQ(a.palette.get_rgb(c), b.palette.get_rgb(c));
     const RobotRecord& g = x.board.robots[GLOBAL_ROBOT];
     const RobotRecord& h = y.board.robots[GLOBAL_ROBOT];
@@ -116,6 +116,12 @@ TEST(WorldFile, SavedGameKeepsTheGameCountersAndDisplayState) {
     ASSERT_GE(bytes.size(), 6u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6),
               (std::vector<uint8_t>{'K', 'W', 'S', 2, 9, 5}));
+    // C: one past the last counter that is not 0 (entry 12, negative).
+    const size_t c_at = 6 + 3584 + 323 + 1 + 3 + 128 + 90 + 16 + 4 + 5 + 16 + 16 + 8 + 5 + 5 + 13 +
+                        24 + 48 + 16 + 1 + 4 + 3;
+    EXPECT_EQ(bytes[c_at] | (bytes[c_at + 1] << 8), 13);
+    EXPECT_EQ(bytes[c_at - 8], 1);        // the faded flag
+    EXPECT_EQ(bytes[c_at - 24 + 3], 40);  // colour 3's intensity
 
     FileSide b;
     std::filesystem::copy_file(a.path("GAME.SAV"), b.path("GAME.SAV"));
@@ -264,7 +270,8 @@ TEST(WorldFile, ProtectedBodyIsTheUnprotectedOneScrambled) {
     EXPECT_EQ(u32_at(body, GLOBAL_AT), u32_at(plain, GLOBAL_AT) + 15);
     const uint32_t p = u32_at(plain, GLOBAL_AT) - 33 * 6;
     const uint32_t table = p + 25 * 6;
-    for (int n : {0, 5}) EXPECT_EQ(u32_at(body, table + 8 * n + 4), u32_at(plain, table + 8 * n + 4) + 15);
+    for (int n : {0, 5})
+        EXPECT_EQ(u32_at(body, table + 8 * n + 4), u32_at(plain, table + 8 * n + 4) + 15);
     for (size_t at : {size_t{GLOBAL_AT}, size_t{table + 4}, size_t{table + 44}})
         for (size_t i = 0; i < 4; ++i) body[at + i] = plain[at + i];
     EXPECT_EQ(std::vector<uint8_t>(body.begin() + HEAD, body.end()),
@@ -278,18 +285,18 @@ TEST(WorldFile, MagicDecoding) {
         uint16_t version;
     };
     const Case worlds[] = {
-        {{'K', 2, 9}, 0x0209}, {{'K', 2, 5}, 0x0205}, {{'K', 9, 255}, 0x09FF},
-        {{'K', 2, 10}, 0x020A}, {{'K', 1, 9}, 0},     {{'K', 10, 0}, 0},
+        {{'K', 2, 9}, 0x0209},  {{'K', 2, 5}, 0x0205},  {{'K', 9, 255}, 0x09FF},
+        {{'K', 2, 10}, 0x020A}, {{'K', 1, 9}, 0},       {{'K', 10, 0}, 0},
         {{'K', 'W', '2'}, 517}, {{'K', 'W', 'A'}, 521}, {{'K', 'W', 'T'}, 256},
         {{'k', 2, 9}, 0},       {{'K', 'W', 'X'}, 0},   {{0, 0, 0}, 0},
     };
     for (const Case& c : worlds)
         EXPECT_EQ(world_version(std::span<const uint8_t, 3>(c.magic.data(), 3)), c.version);
     const Case games[] = {
-        {{'K', 'W', 'S', 2, 9}, 521},    {{'K', 'W', 'S', 10, 1}, 0x0A01},
-        {{'K', 'W', 'S', 11, 0}, 0},     {{'K', 'W', 'S', 1, 0}, 0},
+        {{'K', 'W', 'S', 2, 9}, 521},     {{'K', 'W', 'S', 10, 1}, 0x0A01},
+        {{'K', 'W', 'S', 11, 0}, 0},      {{'K', 'W', 'S', 1, 0}, 0},
         {{'K', 'W', 'S', 'V', '2'}, 517}, {{'K', 'W', 'T', 'S', 'A'}, 521},
-        {{'K', 'W', 'T', 'S', 'B'}, 0},  {{'K', 2, 9, 0, 0}, 0},
+        {{'K', 'W', 'T', 'S', 'B'}, 0},   {{'K', 2, 9, 0, 0}, 0},
     };
     for (const Case& c : games)
         EXPECT_EQ(saved_game_version(std::span<const uint8_t, 5>(c.magic.data(), 5)), c.version);
@@ -300,9 +307,9 @@ TEST(WorldFile, OlderLayoutsOfTheSameFormatLoad) {
     a.make_sample_world(false);
     ASSERT_EQ(a.save("NEW.KWT"), 0);
     std::vector<uint8_t> f = a.read("NEW.KWT");
-    for (std::vector<uint8_t> magic : {std::vector<uint8_t>{'K', 'W', '2'},
-                                       std::vector<uint8_t>{'K', 'W', 'A'},
-                                       std::vector<uint8_t>{'K', 2, 7}}) {
+    for (std::vector<uint8_t> magic :
+         {std::vector<uint8_t>{'K', 'W', '2'}, std::vector<uint8_t>{'K', 'W', 'A'},
+          std::vector<uint8_t>{'K', 2, 7}}) {
         std::copy(magic.begin(), magic.end(), f.begin() + 26);
         FileSide b;
         b.write("OLD.KWT", f);
@@ -335,18 +342,18 @@ TEST(WorldFile, WhoIsAskedForThePassword) {
         bool asked;
     };
     const Case cases[] = {
-        {PASSWORD_PLAY, 1, "", false},  {PASSWORD_PLAY, 2, "", false},
-        {PASSWORD_PLAY, 3, "", true},   {PASSWORD_EDIT, 1, "", false},
-        {PASSWORD_EDIT, 2, "", true},   {PASSWORD_EDIT, 3, "", true},
-        {PASSWORD_NONE, 3, "", false},  {PASSWORD_SWAP, 3, "", true},
+        {PASSWORD_PLAY, 1, "", false},   {PASSWORD_PLAY, 2, "", false},
+        {PASSWORD_PLAY, 3, "", true},    {PASSWORD_EDIT, 1, "", false},
+        {PASSWORD_EDIT, 2, "", true},    {PASSWORD_EDIT, 3, "", true},
+        {PASSWORD_NONE, 3, "", false},   {PASSWORD_SWAP, 3, "", true},
         {PASSWORD_SWAP, 3, "PW", false}, {PASSWORD_SWAP, 3, "other", true},
         {PASSWORD_SWAP, 2, "", false},
     };
     FileSide a;
     a.make_sample_world(false);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.password_mode) << " " << int(c.protection) << " "
-                                        << c.kept);
+        SCOPED_TRACE(testing::Message()
+                     << int(c.password_mode) << " " << int(c.protection) << " " << c.kept);
         a.set_password(c.protection, "pw");
         ASSERT_EQ(a.save("P.KWT"), 0);
         FileSide b;
@@ -401,20 +408,29 @@ TEST(WorldFile, FailureReports) {
     };
     const Row rows[] = {
         {"missing", {}, false, "Error loading world", 0x0D01},
-        {"sav version", {'K', 'W', 'S', 2, 5, 0}, true,
-         ".SAV files from other versions of KWT are not supported", 0x2101},
-        {"sav 2.5", {'K', 'W', 'S', 'V', '2', 0}, true,
-         ".SAV files from other versions of KWT are not supported", 0x2101},
-        {"sav magic", {'Q', 'W', 'S', 2, 9, 0}, true,
-         "Unrecognized magic: file may not be .SAV file", 0x2101},
+        {"sav version",
+         {'K', 'W', 'S', 2, 5, 0},
+         true,
+         ".SAV files from other versions of KWT are not supported",
+         0x2101},
+        {"sav 2.5",
+         {'K', 'W', 'S', 'V', '2', 0},
+         true,
+         ".SAV files from other versions of KWT are not supported",
+         0x2101},
+        {"sav magic",
+         {'Q', 'W', 'S', 2, 9, 0},
+         true,
+         "Unrecognized magic: file may not be .SAV file",
+         0x2101},
         {"world magic", with_magic({'X', 2, 9}), false,
          "Unrecognized magic; file may not be KWT world", 0x0D02},
         {"world 1.0", with_magic({'K', 'W', 'T'}), false,
          "World is from old version (1.0); use converter", 0x0D02},
         {"world 2.4", with_magic({'K', 2, 4}), false,
          "World is from old version (2.4); use converter", 0x0D02},
-        {"world 2.10", with_magic({'K', 2, 10}), false,
-         "World is from more recent version (2.10)", 0x0D02},
+        {"world 2.10", with_magic({'K', 2, 10}), false, "World is from more recent version (2.10)",
+         0x0D02},
         {"world 3.0", with_magic({'K', 3, 0}), false, "World is from more recent version (3.0)",
          0x0D02},
     };

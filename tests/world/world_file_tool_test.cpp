@@ -1,12 +1,12 @@
 // kwtool new and kwtool info, run as the built program.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/world/world_file_fixture.h"
 
@@ -21,8 +21,8 @@ struct ToolRun {
 // Runs kwtool with the arguments (each already quoted), stdout captured,
 // stderr to a file beside it.
 ToolRun kwtool(const std::string& dir, const std::string& args) {
-    std::string command = "cd '" + dir + "' && '" KW_KWTOOL_BIN "' " + args + " 2>'" + dir +
-                          "/stderr.txt'";
+    std::string command =
+        "cd '" + dir + "' && '" KW_KWTOOL_BIN "' " + args + " 2>'" + dir + "/stderr.txt'";
     ToolRun run{-1, {}};
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;

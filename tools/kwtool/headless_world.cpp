@@ -58,8 +58,9 @@ bool HeadlessWorld::save(std::string_view path, bool saved_game) {
 bool HeadlessWorld::load(std::string_view path, uint8_t password_mode, bool saved_game) {
     int result = 1;
     return quietly([&] {
-        result = load_world(ctx_, file_hooks_, path, password_mode, saved_game, &details_);
-    }) && result == 0;
+               result = load_world(ctx_, file_hooks_, path, password_mode, saved_game, &details_);
+           }) &&
+           result == 0;
 }
 
 std::string HeadlessWorld::last_report() const {
