@@ -73,10 +73,18 @@ int cell_index(const Board& board, int x, int y) {
 
 CellPos step(const Board& board, int x, int y, int dir) {
     switch (dir) {
-    case DIR_NORTH: y -= 1; break;
-    case DIR_SOUTH: y += 1; break;
-    case DIR_EAST: x += 1; break;
-    default: x -= 1; break;
+        case DIR_NORTH:
+            y -= 1;
+            break;
+        case DIR_SOUTH:
+            y += 1;
+            break;
+        case DIR_EAST:
+            x += 1;
+            break;
+        default:
+            x -= 1;
+            break;
     }
     CellPos p{x, y};
     if (x < 0 || x >= board.header.board_width) p.x = -1;
@@ -191,8 +199,8 @@ int move_thing(Context& ctx, int x, int y, int dir, uint16_t flags) {
         // Spat fire is the one thing that touches robots as it moves; a robot
         // hears of it as spat fire, anything else that may is a touch.
         if (names_board_robot(world, b.level_param[ti]) && hooks && hooks->send_builtin_label) {
-            const BuiltinEvent event = b.level_id[from] == SHOOTING_FIRE ? EVENT_SPITFIRE
-                                                                         : EVENT_TOUCH;
+            const BuiltinEvent event =
+                b.level_id[from] == SHOOTING_FIRE ? EVENT_SPITFIRE : EVENT_TOUCH;
             hooks->send_builtin_label(ctx, b.level_param[ti], event);
         }
         return MOVE_BLOCKED;

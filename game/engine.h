@@ -22,10 +22,10 @@ struct Context;
 
 // How the player arrives on the board of a pending change.
 enum PendingMode : int8_t {
-    PENDING_AT = 0,           // at column a, row b
-    PENDING_ENTRANCE = 1,     // at an entrance: a is the entrance's colour, b its id
-    PENDING_AT_QUIET = -1,    // at column a, row b, without fades or the frame
-    PENDING_DONE = -2,        // after a change has been carried out
+    PENDING_AT = 0,         // at column a, row b
+    PENDING_ENTRANCE = 1,   // at an entrance: a is the entrance's colour, b its id
+    PENDING_AT_QUIET = -1,  // at column a, row b, without fades or the frame
+    PENDING_DONE = -2,      // after a change has been carried out
 };
 
 struct PendingChange {

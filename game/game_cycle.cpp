@@ -167,8 +167,8 @@ void lay_bomb(Cycle& c) {
     }
     const bool high = c.state.bomb_type != 0;
     if (counter(c, high ? "HIBOMBS" : "LOBOMBS") == 0) {
-        show_message(w, high ? "You are out of high strength bombs!"
-                             : "You are out of low strength bombs!");
+        show_message(
+            w, high ? "You are out of high strength bombs!" : "You are out of low strength bombs!");
         sfx(c, 32);
         return;
     }
@@ -334,7 +334,7 @@ void place_arrival(Cycle& c, const PendingChange& change) {
         const int here = player_index(w);
         if (here >= 0 && here < LAYER_SIZE && b.level_id[here] == PLAYER) remove_thing_at(w, here);
         const CellPos p = find_arrival_entrance(b, static_cast<uint8_t>(change.a),
-                                        static_cast<uint8_t>(change.b));
+                                                static_cast<uint8_t>(change.b));
         if (p.on_board()) {
             g.player_x = static_cast<uint16_t>(p.x);
             g.player_y = static_cast<uint16_t>(p.y);
@@ -432,8 +432,6 @@ void show_message_number(World& world, std::string_view before, int number,
     show_message(world, std::string_view(text, n));
 }
 
-
-
 void set_pending_change(Context& ctx, int board, int mode, int a, int b) {
     if (!ctx.engine) return;
     PendingChange& p = ctx.engine->cycle.pending;
@@ -450,8 +448,9 @@ void update_timers(Context& ctx, bool time_stopped) {
 
     g.half_cycle_toggle ^= 1;
     if (g.half_cycle_toggle == 0) {
-        g.scroll_flash_color = g.scroll_flash_color >= 15 ? uint8_t{7}
-                                                           : static_cast<uint8_t>(g.scroll_flash_color + 1);
+        g.scroll_flash_color = g.scroll_flash_color >= 15
+                                   ? uint8_t{7}
+                                   : static_cast<uint8_t>(g.scroll_flash_color + 1);
         if (!time_stopped && counter(c, "TIME") > 0) {
             dec_counter(ctx, "TIME", 1, 0);
             if (counter(c, "TIME") == 0) {

@@ -38,8 +38,7 @@ void update_timers(Context& ctx, bool time_stopped);
 // than 80 characters shows its first 80.
 void show_message(World& world, std::string_view text);
 // Shows before, the number in decimal and after, as one message.
-void show_message_number(World& world, std::string_view before, int number,
-                         std::string_view after);
+void show_message_number(World& world, std::string_view before, int number, std::string_view after);
 
 // Where a player who came by an entrance of this colour and id arrives on the
 // current board: the last cell of the lowest of five classes (the same id and

@@ -115,7 +115,8 @@ TEST_F(BoardChange, PuttingThePlayerFreesTheRecordsHeCovers) {
         uint8_t id;
         uint8_t slot;
     };
-    for (const Case& c : {Case{ROBOT, 4}, Case{PUSHABLE_ROBOT, 5}, Case{SCROLL, 6}, Case{SIGN, 7}}) {
+    for (const Case& c :
+         {Case{ROBOT, 4}, Case{PUSHABLE_ROBOT, 5}, Case{SCROLL, 6}, Case{SIGN, 7}}) {
         SCOPED_TRACE(int(c.id));
         const bool robot = c.id == ROBOT || c.id == PUSHABLE_ROBOT;
         if (robot) {
@@ -173,15 +174,45 @@ TEST_F(BoardChange, ARobotMovingThePlayerOntoAnEntranceTakesHimThrough) {
     board().level_param[idx(11, 10)] = 1;
     std::vector<int> sounds;
     engine.hooks.play_sfx = [&](Context&, int n) { sounds.push_back(n); };
-    engine.hooks.run_robot = [&](Context& c, int, int, int) {
-        put_player(c, 11, 10);
-    };
+    engine.hooks.run_robot = [&](Context& c, int, int, int) { put_player(c, 11, 10); };
     EXPECT_TRUE(cycle());
     EXPECT_EQ(sounds, (std::vector<int>{37}));
     EXPECT_EQ(world().current_board, 1);
     // A Cave wanted, none there: another entrance of the colour.
     EXPECT_EQ(world().game.player_x, 6);
     EXPECT_EQ(world().game.player_y, 6);
+}
+
+TEST_F(BoardChange, TheScreenGoesDarkAndTheNextCycleFadesIn) {
+    enter_board_zero();
+    t.palette.init_palette();
+    t.palette.set_rgb(0, 10, 20, 30);
+    struct Case {
+        int mode;
+        bool faded_before;
+        bool want_first_frame, want_faded;
+    };
+    const Case cases[] = {
+        {PENDING_AT, false, true, true},          // dark now, faded in by the next cycle
+        {PENDING_AT, true, false, true},          // a robot faded out: it stays dark
+        {PENDING_AT_QUIET, false, false, false},  // no fades at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        if (c.faded_before) t.palette.fade_out_now();
+        set_pending_change(ctx(), world().current_board == 0 ? 1 : 0, c.mode, 2, 2);
+        bool first_frame = false;
+        EXPECT_TRUE(run_cycle(ctx(), true, first_frame));
+        EXPECT_EQ(first_frame, c.want_first_frame);
+        EXPECT_EQ(t.palette.palette_faded(), c.want_faded);
+        EXPECT_EQ(t.palette.get_rgb(0), (Rgb6{10, 20, 30}));
+        if (first_frame) {
+            run_cycle(ctx(), true, first_frame);
+            EXPECT_FALSE(first_frame);
+            EXPECT_FALSE(t.palette.palette_faded());
+        }
+        t.palette.fade_in_now();
+    }
 }
 
 TEST_F(BoardChange, TheMusicFadeStopsAtItsTarget) {

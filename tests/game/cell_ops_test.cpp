@@ -90,7 +90,10 @@ TEST_F(PlaceThing, FloorRules) {
         {"a boulder destroys a gem", {GEM, 10, 0}, EMPTY, {BOULDER, 7, 0}, EMPTY},
         {"floor over carpet destroys it", {CARPET, 4, 0}, EMPTY, {FLOOR, 6, 0}, EMPTY},
         {"what lay under a wall is lost", {NORMAL, 7, 0}, {CARPET, 4, 0}, {BOULDER, 7, 0}, EMPTY},
-        {"a floor's own under layer is replaced", {TILES, 3, 0}, {CARPET, 4, 0}, {BOULDER, 7, 0},
+        {"a floor's own under layer is replaced",
+         {TILES, 3, 0},
+         {CARPET, 4, 0},
+         {BOULDER, 7, 0},
          {TILES, 3, 0}},
         {"a boulder destroys a sensor", {SENSOR, 9, 3}, {CARPET, 4, 0}, {BOULDER, 7, 0}, EMPTY},
     };
@@ -173,9 +176,9 @@ TEST_F(Step, EdgesGiveMinusOne) {
         int x, y, dir, want_x, want_y;
     };
     const Case cases[] = {
-        {5, 0, DIR_NORTH, 5, -1},  {5, 49, DIR_SOUTH, 5, -1}, {99, 5, DIR_EAST, -1, 5},
-        {0, 5, DIR_WEST, -1, 5},   {0, 5, 9, -1, 5},          {5, 5, DIR_NORTH, 5, 4},
-        {5, 5, DIR_SOUTH, 5, 6},   {5, 5, DIR_EAST, 6, 5},    {5, 5, DIR_WEST, 4, 5},
+        {5, 0, DIR_NORTH, 5, -1}, {5, 49, DIR_SOUTH, 5, -1}, {99, 5, DIR_EAST, -1, 5},
+        {0, 5, DIR_WEST, -1, 5},  {0, 5, 9, -1, 5},          {5, 5, DIR_NORTH, 5, 4},
+        {5, 5, DIR_SOUTH, 5, 6},  {5, 5, DIR_EAST, 6, 5},    {5, 5, DIR_WEST, 4, 5},
     };
     for (const Case& c : cases) {
         CellPos p = step(world->board, c.x, c.y, c.dir);

@@ -13,8 +13,8 @@
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_timer.h"
-#include "robot/counters.h"
 #include "platform/platform.h"
+#include "robot/counters.h"
 #include "screen/charset_palette.h"
 #include "screen/keyboard.h"
 #include "screen/random.h"
@@ -360,12 +360,12 @@ TEST_F(CycleTest, ArrivalEntranceByClass) {
         int x, y;
         uint8_t id, color;
     };
-    const Candidate any_stairs{5, 5, STAIRS, 0x0C};           // class 4
-    const Candidate blue_fg_entrance{6, 5, CAVE, 0x21};       // class 3
-    const Candidate blue_fg_stairs{7, 5, STAIRS, 0x31};       // class 2
-    const Candidate blue_entrance{8, 5, WHIRLPOOL3, 0x01};    // class 1
-    const Candidate blue_stairs{9, 5, STAIRS, 0x01};          // class 0
-    const Candidate later_blue_stairs{9, 20, STAIRS, 0x01};   // class 0, later
+    const Candidate any_stairs{5, 5, STAIRS, 0x0C};          // class 4
+    const Candidate blue_fg_entrance{6, 5, CAVE, 0x21};      // class 3
+    const Candidate blue_fg_stairs{7, 5, STAIRS, 0x31};      // class 2
+    const Candidate blue_entrance{8, 5, WHIRLPOOL3, 0x01};   // class 1
+    const Candidate blue_stairs{9, 5, STAIRS, 0x01};         // class 0
+    const Candidate later_blue_stairs{9, 20, STAIRS, 0x01};  // class 0, later
     struct Case {
         std::vector<Candidate> board;
         int want_x, want_y;

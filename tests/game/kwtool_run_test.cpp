@@ -1,10 +1,10 @@
 // kwtool run, as a user runs it, on worlds written by the program itself.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/world/world_file_fixture.h"
 
@@ -12,8 +12,8 @@ namespace kw::test {
 namespace {
 
 int kwtool(const std::string& dir, const std::string& args) {
-    const std::string command = "cd '" + dir + "' && '" KW_KWTOOL_BIN "' " + args +
-                                " >'" + dir + "/stdout.txt' 2>'" + dir + "/stderr.txt'";
+    const std::string command = "cd '" + dir + "' && '" KW_KWTOOL_BIN "' " + args + " >'" + dir +
+                                "/stdout.txt' 2>'" + dir + "/stderr.txt'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -40,8 +40,7 @@ struct RunTool : ::testing::Test {
 TEST_F(RunTool, PlaysTheCyclesAndWritesTheState) {
     ASSERT_EQ(s.save("TIMED.KWT"), 0);
     // TIME goes down every other cycle: 3, 2, 1, then out of time on cycle 6.
-    ASSERT_EQ(kwtool(s.t.dir.path, "run TIMED.KWT --cycles 7 --state out.json --screen out.png"),
-              0)
+    ASSERT_EQ(kwtool(s.t.dir.path, "run TIMED.KWT --cycles 7 --state out.json --screen out.png"), 0)
         << text_of(s.read("stderr.txt"));
     const std::string json = text_of(s.read("out.json"));
     EXPECT_NE(json.find("\"cycles\": 7"), std::string::npos) << json;

@@ -179,8 +179,8 @@ std::string state_json(Context& ctx, const Engine& engine, long cycles) {
     out += "  \"player\": {\"x\": " + std::to_string(w.game.player_x) +
            ", \"y\": " + std::to_string(w.game.player_y) + "},\n";
     out += "  \"counters\": {";
-    constexpr const char* names[] = {"GEMS", "AMMO",   "LOBOMBS", "HIBOMBS", "COINS",
-                                     "LIVES", "HEALTH", "TIME",   "INVINCO"};
+    constexpr const char* names[] = {"GEMS",  "AMMO",   "LOBOMBS", "HIBOMBS", "COINS",
+                                     "LIVES", "HEALTH", "TIME",    "INVINCO"};
     for (const char* name : names) {
         out += "\"" + std::string(name) + "\": " + std::to_string(get_counter(ctx, name, 0)) + ", ";
     }
