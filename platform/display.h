@@ -79,6 +79,9 @@ public:
     // frame the display draws, so later changes to them show at once; the
     // page must stay alive until another page is shown.
     virtual void show_page(std::span<const ScreenCell, PAGE_CELLS> cells) = 0;
+    // The page's memory goes away: if it is the one on show, the display shows
+    // black until another page is shown.
+    virtual void release_page(std::span<const ScreenCell, PAGE_CELLS> cells) = 0;
 
     // Font memory: replaces the glyph of one char (14 rows, bit 7 leftmost).
     virtual void set_glyph(uint8_t ch, std::span<const uint8_t, GLYPH_ROWS> rows) = 0;

@@ -105,6 +105,10 @@ void VideoDisplay::show_page(std::span<const ScreenCell, PAGE_CELLS> cells) {
     state_.page = cells.data();
 }
 
+void VideoDisplay::release_page(std::span<const ScreenCell, PAGE_CELLS> cells) {
+    if (state_.page == cells.data()) state_.page = nullptr;
+}
+
 void VideoDisplay::set_glyph(uint8_t ch, std::span<const uint8_t, GLYPH_ROWS> rows) {
     std::memcpy(state_.font.data() + ch * GLYPH_ROWS, rows.data(), GLYPH_ROWS);
 }

@@ -62,6 +62,7 @@ public:
     VideoDisplay();
 
     void show_page(std::span<const ScreenCell, PAGE_CELLS> cells) override;
+    void release_page(std::span<const ScreenCell, PAGE_CELLS> cells) override;
     void set_glyph(uint8_t ch, std::span<const uint8_t, GLYPH_ROWS> rows) override;
     void set_font(std::span<const uint8_t, CHARSET_SIZE> glyphs) override;
     void set_palette_register(int index, uint8_t value) override;

@@ -29,6 +29,10 @@ TextScreen::TextScreen(Display& display) : display_(display) {
     display_.set_blink(true);
 }
 
+TextScreen::~TextScreen() {
+    for (const auto& p : pages_) display_.release_page(p);
+}
+
 ScreenCell TextScreen::cell(int x, int y, int page) const {
     if (x < 0 || x > LAST_COLUMN || y < 0 || y > LAST_ROW) return ScreenCell{0, 0};
     return pages_[page & 1][index_of(x, y)];

@@ -38,6 +38,8 @@ class TextScreen {
 public:
     // Both pages blank (char 32, colour 7), page 0 on show and drawn on.
     explicit TextScreen(Display& display);
+    // The display stops showing these pages.
+    ~TextScreen();
     TextScreen(const TextScreen&) = delete;
     TextScreen& operator=(const TextScreen&) = delete;
 

@@ -202,5 +202,16 @@ TEST_F(TextScreenTest, PagesAndTheDisplay) {
     EXPECT_EQ(display.frames(), 2u);
 }
 
+TEST(TextScreenLifetime, TheDisplayLetsGoOfThePages) {
+    HeadlessDisplay display;
+    {
+        TextScreen screen(display);
+        screen.fill_cells(PAGE_CELLS, 0, 0, 219, 0x0F, 0);
+        EXPECT_EQ(display.picture().at(0, 0), 0xFFFFFFu);
+    }
+    EXPECT_EQ(display.state().page, nullptr);
+    EXPECT_EQ(display.picture().at(0, 0), 0u);
+}
+
 }  // namespace
 }  // namespace kw
