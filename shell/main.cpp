@@ -1,18 +1,30 @@
-// The program's entry: finds where it was started from and hands the command
-// line to the start-up sequence (shell/startup.h), which runs the program and
-// gives the exit code.
+// The program's entry: makes the backend and the owners start-up brings into
+// service, and hands the command line to the start-up sequence
+// (shell/startup.h), which runs the program and gives the exit code.
 //
-// The services start-up reaches are listed in shell/startup_services.h; this
-// build has none of them wired yet, so start-up reads the command line, sets
-// up the world's storage, says on the error output which services are not
-// present and ends.
+// The window opens only when the command line lets the program start, so that
+// "-?" and a mistaken option print their help without a window system. The
+// SDL display is always of the VGA class, so start-up's check of the display
+// comes out the same either way. When SDL cannot give a window, the program
+// ends as on a machine without a usable display (exit code 1).
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "platform/platform.h"
+#include "screen/charset_palette.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/text_screen.h"
+#include "shell/command_line.h"
 #include "shell/startup.h"
+#ifdef KW_HAVE_SDL
+#include "platform/sdl/sdl_platform.h"
+#endif
 
 namespace {
 
@@ -22,6 +34,18 @@ std::filesystem::path executable_path(const char* argv0) {
     if (!error) return self;
     return std::filesystem::absolute(argv0 ? argv0 : "kwarthel", error);
 }
+
+// The screen and input owners over a backend's platform services.
+struct Owners {
+    explicit Owners(kw::Platform& p)
+        : screen(*p.display), charset(*p.display), palette(*p.display), keyboard(*p.input),
+          mouse(*p.input, screen) {}
+    kw::TextScreen screen;
+    kw::Charset charset;
+    kw::Palette palette;
+    kw::Keyboard keyboard;
+    kw::Mouse mouse;
+};
 
 }  // namespace
 
@@ -34,5 +58,25 @@ int main(int argc, char** argv) {
     where.source_data_dir = std::filesystem::path(KW_SOURCE_DIR) / "data";
 
     kw::StartupServices services;
+#ifdef KW_HAVE_SDL
+    std::unique_ptr<kw::SdlPlatform> backend;
+    std::unique_ptr<Owners> owners;
+    if (kw::parse_command_line(args).outcome == kw::CommandLineOutcome::GO_ON) {
+        try {
+            backend = std::make_unique<kw::SdlPlatform>();
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "kwarthel: %s\n", e.what());
+            std::fwrite(kw::NO_EGA_MESSAGE.data(), 1, kw::NO_EGA_MESSAGE.size(), stdout);
+            return kw::EXIT_NO_EGA;
+        }
+        owners = std::make_unique<Owners>(backend->services());
+        services.platform = &backend->services();
+        services.screen = &owners->screen;
+        services.charset = &owners->charset;
+        services.palette = &owners->palette;
+        services.keyboard = &owners->keyboard;
+        services.mouse = &owners->mouse;
+    }
+#endif
     return kw::run_program(services, args, where, stdout, stderr);
 }

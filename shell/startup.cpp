@@ -71,6 +71,7 @@ Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err
     context_.reporter = services_.reporter;
     context_.music = services_.music;
     context_.random = &random_;
+    context_.engine = &engine_;
     if (has_display()) {
         context_.screen = services_.screen;
         context_.charset = services_.charset;

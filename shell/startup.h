@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/engine.h"
 #include "platform/platform.h"
 #include "screen/charset_palette.h"
 #include "screen/random.h"
@@ -127,6 +128,9 @@ private:
     ProgramPaths paths_;
     uint8_t display_class_ = DISPLAY_VGA;
     Random random_;
+    // The game cycle's own state; the units that act on the board install its
+    // hooks as they come.
+    Engine engine_;
     // The platform as the rest of the program sees it ("-noems" takes the
     // expanded memory away).
     Platform platform_;

@@ -478,6 +478,7 @@ TEST(Startup, SeedsTheRandomGeneratorAndSetsUpTheWorld) {
         EXPECT_EQ(ctx.reporter, &m.reporter);
         EXPECT_EQ(ctx.palette, &m.palette);
         EXPECT_EQ(ctx.keyboard, &m.keyboard);
+        EXPECT_NE(ctx.engine, nullptr);
     };
     EXPECT_EQ(program.run(args, ProgramLocation{}), EXIT_NORMAL);
     EXPECT_EQ(program.random().state(), 0x0001 ^ 0xFFFE);
