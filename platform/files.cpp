@@ -97,8 +97,11 @@ size_t File::read(std::span<uint8_t> out) {
     if (fd_ < 0) return 0;
     size_t done = 0;
     while (done < out.size()) {
-        ssize_t n = ::read(fd_, out.data() + done, out.size() - done);
+        ssize_t n = (files_ && files_->injected_failure())
+                        ? -1
+                        : ::read(fd_, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && files_ && files_->retry_after(errno, false)) continue;
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
@@ -114,8 +117,11 @@ bool File::write(std::span<const uint8_t> bytes) {
     }
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        ssize_t n = (files_ && files_->injected_failure())
+                        ? -1
+                        : ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && files_ && files_->retry_after(errno, true)) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
@@ -141,7 +147,13 @@ uint64_t File::size() const {
 bool File::set_length(uint64_t length) {
     if (fd_ < 0) return false;
     if (files_ && !files_->take_space(size(), length)) return false;
-    return ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+    while (true) {
+        bool failed = (files_ && files_->injected_failure()) ||
+                      ::ftruncate(fd_, static_cast<off_t>(length)) != 0;
+        if (!failed) return true;
+        if (errno == EINTR) continue;
+        if (!files_ || !files_->retry_after(errno, true)) return false;
+    }
 }
 
 void File::close() {
@@ -208,7 +220,7 @@ std::string Files::full_path(std::string_view name) const {
 File Files::open(std::string_view name, OpenMode mode) {
     std::optional<std::string> path = find(name);
     if (!path) return File();
-    int fd = ::open(path->c_str(), (mode == OpenMode::READ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    int fd = open_file(*path, mode == OpenMode::READ ? O_RDONLY : O_RDWR, mode != OpenMode::READ);
     if (fd < 0) return File();
     return File(fd, *path, this);
 }
@@ -216,7 +228,7 @@ File Files::open(std::string_view name, OpenMode mode) {
 File Files::create(std::string_view name) {
     std::optional<std::string> existing = find(name);
     std::string path = existing ? *existing : full_path(name);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = open_file(path, O_RDWR | O_CREAT, true);
     if (fd < 0) return File();
     File file(fd, path, this);
     if (!file.set_length(0)) return File();
@@ -265,6 +277,45 @@ File Files::create_beside(std::string_view name, std::string& path) {
 
 bool Files::replace(const std::string& path, std::string_view name) {
     return ::rename(path.c_str(), target_path(name).c_str()) == 0;
+}
+
+bool Files::injected_failure() {
+    if (injected_times_ <= 0) return false;
+    --injected_times_;
+    errno = injected_errno_;
+    return true;
+}
+
+bool Files::retry_after(int error, bool writing) {
+    uint8_t device;
+    switch (error) {
+        case EROFS:
+            device = DEVICE_WRITE_PROTECTED;
+            break;
+        case ENXIO:
+        case ENODEV:
+        case ENOMEDIUM:
+            device = DEVICE_NOT_READY;
+            break;
+        case EIO:
+            device = writing ? DEVICE_WRITE_FAULT : DEVICE_READ_FAULT;
+            break;
+        default:
+            return false;
+    }
+    if (!device_handler_) return false;
+    bool retry = device_handler_(device);
+    errno = error;
+    return retry;
+}
+
+int Files::open_file(const std::string& path, int flags, bool writing) {
+    while (true) {
+        int fd = injected_failure() ? -1 : ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        if (errno == EINTR) continue;
+        if (!retry_after(errno, writing)) return -1;
+    }
 }
 
 int Files::create_exclusive(const std::string& dir, std::string_view pattern, std::string& path) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +33,20 @@ struct DirEntry {
     std::string name;
     bool directory = false;
 };
+
+// Device errors as the program's critical-error box tells them apart (the
+// numbers DOS gave its critical-error handler).
+enum DeviceError : uint8_t {
+    DEVICE_WRITE_PROTECTED = 0,  // a read-only file system
+    DEVICE_NOT_READY = 2,        // no medium, no device
+    DEVICE_WRITE_FAULT = 10,     // an input/output error while writing
+    DEVICE_READ_FAULT = 11,      // an input/output error while reading
+};
+
+// Answers a device error: true to try the call again, false to let it fail.
+// To end the program the handler throws (the fatal exit); the call has
+// failed by then and nothing of it is left open.
+using DeviceErrorHandler = std::function<bool(uint8_t error)>;
 
 enum class OpenMode : uint8_t {
     READ,    // read only
@@ -118,6 +133,19 @@ public:
     const std::vector<std::string>& temp_files() const { return temp_files_; }
     void set_temp_directory(std::string_view dir) { temp_dir_ = dir; }
 
+    // Device errors (a read-only file system, an input/output error) go to
+    // the handler while one is set; every other error, and every device error
+    // without a handler, is an ordinary failure for the caller.
+    void set_device_error_handler(DeviceErrorHandler handler) {
+        device_handler_ = std::move(handler);
+    }
+    // For tests: the next `times` system calls of open, read, write and
+    // lengthening fail with this errno value.
+    void inject_device_error(int errno_value, int times = 1) {
+        injected_errno_ = errno_value;
+        injected_times_ = times;
+    }
+
     // Disk space left for growing files; none means as much as the disk has.
     void set_space_left(std::optional<uint64_t> bytes) { space_left_ = bytes; }
     std::optional<uint64_t> space_left() const { return space_left_; }
@@ -132,12 +160,20 @@ private:
     // the disk is full.
     bool take_space(uint64_t old_size, uint64_t new_size);
     int create_exclusive(const std::string& dir, std::string_view pattern, std::string& path);
+    // Sets errno and gives true when an injected error is due.
+    bool injected_failure();
+    // After a failed call: true when the handler wants it tried again.
+    bool retry_after(int error, bool writing);
+    int open_file(const std::string& path, int flags, bool writing);
 
     std::string current_dir_;
     std::string temp_dir_;
     std::vector<std::string> temp_files_;
     std::optional<uint64_t> space_left_;
     uint64_t name_state_;
+    DeviceErrorHandler device_handler_;
+    int injected_errno_ = 0;
+    int injected_times_ = 0;
 };
 
 }  // namespace kw

@@ -84,6 +84,15 @@ TEST_F(RunTool, KeysComeFromTheScript) {
         << text_of(s.read("b.json"));
 }
 
+TEST_F(RunTool, TheBundledWorldPlays) {
+    const std::string world = std::string(KW_SOURCE_DIR) + "/data/QUELLAR.KWT";
+    ASSERT_EQ(kwtool(s.t.dir.path, "run '" + world + "' --cycles 100 --state q.json"), 0)
+        << text_of(s.read("stderr.txt"));
+    const std::string json = text_of(s.read("q.json"));
+    EXPECT_NE(json.find("\"board_name\": \"Quellar\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"cycles\": 100"), std::string::npos) << json;
+}
+
 TEST_F(RunTool, FailuresGiveTheirExitCodes) {
     ASSERT_EQ(s.save("GOOD.KWT"), 0);
     s.world().header.first_board = 9;  // a board the world does not have

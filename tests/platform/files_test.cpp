@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -97,6 +98,48 @@ TEST_F(FilesTest, AFullDiskRefusesWritesAndLengthening) {
     EXPECT_TRUE(f.write(std::span(bytes).first(10)));
     f.close();
     files_.remove_temp(*t);
+}
+
+TEST_F(FilesTest, DeviceErrorsGoToTheHandlerWhichRetriesOrFails) {
+    std::ofstream(dir_ + "/data.bin") << "abc";
+    std::vector<uint8_t> seen;
+    int retries_left = 1;
+    files_.set_device_error_handler([&](uint8_t error) {
+        seen.push_back(error);
+        return retries_left-- > 0;
+    });
+
+    // Retry: the second try reads.
+    File f = files_.open("data.bin", OpenMode::READ);
+    ASSERT_TRUE(f.is_open());
+    files_.inject_device_error(EIO, 1);
+    std::array<uint8_t, 3> buf{};
+    EXPECT_EQ(f.read(buf), 3u);
+    EXPECT_EQ(buf[2], 'c');
+    EXPECT_EQ(seen, (std::vector<uint8_t>{DEVICE_READ_FAULT}));
+
+    // Fail: the call fails as an ordinary failure.
+    files_.inject_device_error(EROFS, 1);
+    EXPECT_FALSE(files_.open("data.bin", OpenMode::UPDATE).is_open());
+    EXPECT_EQ(seen.back(), DEVICE_WRITE_PROTECTED);
+    File w = files_.create("out.bin");
+    ASSERT_TRUE(w.is_open());
+    files_.inject_device_error(EIO, 1);
+    EXPECT_FALSE(w.write(buf));
+    EXPECT_EQ(seen.back(), DEVICE_WRITE_FAULT);
+
+    // Errors that are not of the device go back to the caller untouched.
+    size_t asked = seen.size();
+    files_.inject_device_error(EACCES, 1);
+    EXPECT_FALSE(files_.open("data.bin", OpenMode::READ).is_open());
+    EXPECT_EQ(seen.size(), asked);
+}
+
+TEST_F(FilesTest, WithoutAHandlerDeviceErrorsAreOrdinaryFailures) {
+    std::ofstream(dir_ + "/data.bin") << "abc";
+    files_.inject_device_error(EIO, 1);
+    EXPECT_FALSE(files_.open("data.bin", OpenMode::READ).is_open());
+    EXPECT_TRUE(files_.open("data.bin", OpenMode::READ).is_open());
 }
 
 TEST(WorldNames, OnlyNamesBesideTheWorldAreFollowed) {
