@@ -38,7 +38,10 @@ std::filesystem::path executable_path(const char* argv0) {
 // The screen and input owners over a backend's platform services.
 struct Owners {
     explicit Owners(kw::Platform& p)
-        : screen(*p.display), charset(*p.display), palette(*p.display), keyboard(*p.input),
+        : screen(*p.display),
+          charset(*p.display),
+          palette(*p.display),
+          keyboard(*p.input),
           mouse(*p.input, screen) {}
     kw::TextScreen screen;
     kw::Charset charset;

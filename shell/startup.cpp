@@ -176,7 +176,7 @@ void Program::enter_text_mode() {
 // there to fill.
 void Program::load_charset() {
     if (!has_display()) return;
-    if (services_.charset->init_charset() != 0) allocation_failed_ = true;
+    if (services_.charset->init_charset() != 0) charset_failed_ = allocation_failed_ = true;
 }
 
 // Step 9.
@@ -240,6 +240,8 @@ void Program::report_hardware() {
         report(RIGHT_VALUE_COLUMN, MOUSE_ROW, mouse_installed_ ? "Ok" : "No mouse found",
                mouse_installed_ ? REPORT_NORMAL : REPORT_PROBLEM);
     }
+
+    if (charset_failed_) report(LEFT_VALUE_COLUMN, ALLOCS_ROW, "OUT OF MEMORY", REPORT_PROBLEM);
 }
 
 // Step 11: from here on the tick drives the speaker's sound effects.

@@ -151,6 +151,7 @@ private:
     bool mouse_installed_ = false;
     bool timer_started_ = false;
     bool keyboard_installed_ = false;
+    bool charset_failed_ = false;
     bool allocation_failed_ = false;
     bool sound_started_ = false;
     size_t missing_said_ = 0;  // how many of missing_ are named on the error output

@@ -1,5 +1,11 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
 #include "platform/memory_budget.h"
@@ -21,6 +27,13 @@ struct SdlPlatform::Backend {
 };
 
 SdlPlatform::SdlPlatform() : backend_(std::make_unique<Backend>()) {
+    // Without a window system SDL falls back on drivers that show nothing;
+    // the program would then wait for keys nobody can give. They are taken
+    // only when asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
+        throw std::runtime_error("no window system to open a window on");
     services_.display = &backend_->display;
     services_.input = &backend_->input;
     services_.timer = &backend_->timer;

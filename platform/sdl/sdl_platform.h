@@ -14,7 +14,8 @@ namespace kw {
 class SdlPlatform {
 public:
     // Opens the window; throws a std::runtime_error when SDL cannot give one
-    // (no video device, no window system).
+    // (no video device, no window system). SDL's drivers that show nothing
+    // (offscreen, dummy) count as none unless SDL_VIDEODRIVER names them.
     SdlPlatform();
     ~SdlPlatform();
     SdlPlatform(const SdlPlatform&) = delete;

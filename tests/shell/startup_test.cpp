@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,16 @@ TEST(Startup, FatalExitStopsTheSoundAndShutsDownWithCode3) {
     EXPECT_FALSE(m.has("update_config"));
     EXPECT_FALSE(m.keyboard.installed());
     EXPECT_EQ(m.screen.cursor_shape(), CURSOR_UNDERLINE);
+}
+
+TEST(Startup, AnUnexpectedErrorStillPutsTheMachineBack) {
+    Machine m;
+    m.title.during = [] { throw std::runtime_error("lost"); };
+    EXPECT_EQ(m.run(), EXIT_FATAL);
+    EXPECT_NE(m.err.text().find("kwarthel: lost\n"), std::string::npos);
+    EXPECT_TRUE(m.in_order({"title", "sound shut_down", "sound none", "stop_sfx"}));
+    EXPECT_FALSE(m.keyboard.installed());
+    EXPECT_TRUE(m.screen.blink());
 }
 
 TEST(Startup, EgaCardsKeepTheir350LinesAtExit) {
