@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/renderer.h"
+#include "robot/counters.h"
 #include "tests/world/world_file_fixture.h"
 
 namespace kw::test {
@@ -206,6 +207,23 @@ TEST_F(RenderTool, PngHoldsTheSamePicture) {
     for (size_t i = 0; i < rgb.size(); ++i)
         differences += rgb[i] != pixel_of(s.palette.get_rgb(picture.pixels[i]));
     EXPECT_EQ(differences, 0);
+}
+
+TEST_F(RenderTool, ASavedGameShowsItsOwnTime) {
+    s.world().current_board = 2;  // a game saved on board 2, from the stored boards
+    CounterEntry& time = s.world().counters[COUNTER_TIME];
+    std::strcpy(time.name, "TIME");
+    time.value = 600;
+    ASSERT_EQ(s.save("GAME.SAV", true), 0);
+    ASSERT_EQ(kwtool(s.t.dir.path, "render GAME.SAV --board 2 -o game.pcx"), 0) << stderr_text();
+    Indexed picture;
+    ASSERT_TRUE(decode_pcx(s.read("game.pcx"), picture));
+    const char* corner = " 10:00 ";
+    for (int x = 0; x < 7; ++x) {
+        EXPECT_EQ(picture_cell(picture, x, 24),
+                  cell_pixels(s.charset, static_cast<uint8_t>(corner[x]), TIME_COLOR))
+            << "column " << x;
+    }
 }
 
 TEST_F(RenderTool, ProtectedWorldsNeedTheirPassword) {
