@@ -408,4 +408,58 @@ int unpack_board(World& world, RobotMemory& memory, ByteSource& source, uint32_t
     return UNPACK_OK;
 }
 
+// The same steps as unpacking, over bytes in memory, counting instead of
+// storing: one tight pass, since loading a world walks every board.
+bool check_stored_board(std::span<const uint8_t> bytes) {
+    const size_t size = bytes.size();
+    size_t at = 0;
+    auto take = [&](size_t n) {
+        if (n > size - at) return false;
+        at += n;
+        return true;
+    };
+    auto u16_at = [&](size_t p) { return static_cast<uint32_t>(bytes[p] | (bytes[p + 1] << 8)); };
+
+    if (size < 2) return false;
+    ShapeSize arrays = shape_size(bytes[0]);
+    at = 1;
+    int layers = 6;
+    if (bytes[1] == 0) {  // the overlay block: marker, mode, two more layers
+        if (!take(2)) return false;
+        layers += 2;
+    }
+    for (int layer = 0; layer < layers; ++layer) {
+        if (!take(4)) return false;
+        uint32_t width = u16_at(at - 4);
+        uint32_t height = u16_at(at - 2);
+        if (width > arrays.width || height > arrays.height) return false;
+        const uint32_t total = width * height;
+        for (uint32_t filled = 0; filled < total;) {
+            if (at >= size) return false;
+            uint8_t code = bytes[at++];
+            if (code < 128) {
+                ++filled;
+            } else {
+                if (!take(1)) return false;
+                filled += code - 128u;
+            }
+        }
+    }
+    if (!take(BOARD_HEADER_SIZE)) return false;
+
+    // Each table: its count, then records whose length field (at
+    // `length_at`, or none) says how many bytes follow each.
+    auto table = [&](int slots, size_t record_size, int length_at) {
+        if (!take(1) || bytes[at - 1] >= slots) return false;
+        for (int i = bytes[at - 1]; i > 0; --i) {
+            if (!take(record_size)) return false;
+            if (length_at >= 0 && !take(u16_at(at - record_size + length_at))) return false;
+        }
+        return true;
+    };
+    return table(GLOBAL_ROBOT, ROBOT_RECORD_SIZE, 0) &&
+           table(SCROLL_SLOTS, SCROLL_RECORD_SIZE, 4) &&
+           table(SENSOR_SLOTS, SENSOR_RECORD_SIZE, -1);
+}
+
 }  // namespace kw

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "world/byte_stream.h"
 
@@ -40,5 +41,10 @@ bool pack_board(World& world, RobotMemory& memory, ByteSink& sink);
 // board; an UnpackResult. On a failure the failing object's slot is cleared
 // and everything read before it stays in place.
 int unpack_board(World& world, RobotMemory& memory, ByteSource& source, uint32_t length);
+// Whether the bytes hold a stored board that unpack_board reads whole, found
+// without writing anything: the layers fit their shape's arrays, the counts
+// their tables, and nothing runs past the end. (Whether its programs find
+// room in robot memory only unpacking can tell.)
+bool check_stored_board(std::span<const uint8_t> bytes);
 
 }  // namespace kw

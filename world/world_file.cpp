@@ -16,6 +16,7 @@
 #include "world/protection.h"
 #include "world/records.h"
 #include "world/robot_memory.h"
+#include "world/stored_board.h"
 #include "world/world.h"
 #include "world/world_ops.h"
 
@@ -267,9 +268,20 @@ bool read_table_and_global_robot(ByteReader& in, File& file, uint64_t size,
     // on it), and a saved game goes on on a board the file holds: a board
     // made current that is not there would end the program.
     if (f.board_length[0] == 0) return false;
-    if (f.saved_game && (f.saved_current_board >= f.board_count ||
-                         f.board_length[f.saved_current_board] == 0))
+    if (f.saved_game &&
+        (f.saved_current_board >= f.board_count || f.board_length[f.saved_current_board] == 0))
         return false;
+
+    // So would a board whose bytes unpacking refuses: each is walked (not
+    // unpacked) where it lies.
+    std::vector<uint8_t> bytes;
+    for (int n = 0; n < f.board_count; ++n) {
+        if (f.board_length[n] == 0) continue;
+        bytes.resize(f.board_length[n]);
+        if (!file.seek(f.board_position[n]) || file.read(bytes) != bytes.size()) return false;
+        scramble(bytes, f.key);
+        if (!check_stored_board(bytes)) return false;
+    }
     return true;
 }
 

@@ -26,6 +26,7 @@ protected:
         MemorySource source(bytes);
         return unpack_board(world(), t.memory, source, static_cast<uint32_t>(bytes.size()));
     }
+    bool check(const std::vector<uint8_t>& bytes) { return check_stored_board(bytes); }
     // A board of one layer's worth of cells: the level layer as given, every
     // other layer cleared.
     void set_level(uint8_t shape, uint16_t width, uint16_t height, std::vector<uint8_t> cells) {
@@ -184,8 +185,10 @@ TEST_F(StoredBoardTest, ABoardCutShortAnywhereIsRefused) {
         // Exactly `length` bytes on the heap: reading one more is caught.
         std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(length));
         ASSERT_EQ(unpack(cut), UNPACK_BAD_BOARD) << "cut at " << length;
+        ASSERT_FALSE(check(cut)) << "cut at " << length;
         expect_consistent(world(), t.memory);
     }
+    ASSERT_TRUE(check(bytes));
     ASSERT_EQ(unpack(bytes), UNPACK_OK);
 }
 
@@ -205,6 +208,11 @@ TEST_F(StoredBoardTest, CorruptedBytesNeverLeaveTheBoardInconsistent) {
             int result = unpack(bad);
             ASSERT_TRUE(result == UNPACK_OK || result == UNPACK_BAD_BOARD ||
                         result == UNPACK_NO_ROBOT_MEMORY);
+            // The check that loading makes agrees with unpacking (which stops
+            // early when robot memory runs out, so that case tells nothing).
+            if (result != UNPACK_NO_ROBOT_MEMORY) {
+                ASSERT_EQ(check(bad), result == UNPACK_OK) << "round " << round;
+            }
             expect_consistent(world(), t.memory);
         }
     }
@@ -248,6 +256,7 @@ TEST_F(HostileBoardTest, SizesAndCountsBeyondTheTablesAreRefused) {
         std::vector<uint8_t> bad = bytes;
         std::copy(p.value.begin(), p.value.end(), bad.begin() + static_cast<long>(p.at));
         EXPECT_EQ(unpack(bad), UNPACK_BAD_BOARD) << p.what;
+        EXPECT_FALSE(check(bad)) << p.what;
         expect_consistent(world(), t.memory);
     }
     // Another shape makes the same width fit.
@@ -271,6 +280,7 @@ TEST_F(HostileBoardTest, AProgramThatCannotGetRoomClearsItsSlot) {
 TEST_F(HostileBoardTest, AShapeAbove4ReadsAs2) {
     std::vector<uint8_t> odd = bytes;
     odd[0] = 7;
+    EXPECT_TRUE(check(odd));
     ASSERT_EQ(unpack(odd), UNPACK_OK);
     EXPECT_EQ(board().header.board_shape, 2);
     EXPECT_EQ(board().header.array_width, 100);

@@ -92,6 +92,12 @@ TEST(WorldFileHostile, BadCountsAndTableEntries) {
     const uint32_t pos0 = u32_at(good, table + 4);
     const uint32_t len0 = u32_at(good, table);
     const uint32_t pos5 = u32_at(good, table + 44);
+    const uint32_t len5 = u32_at(good, table + 40);
+    // Board 5: shape 2, no overlay, 60 × 20, two sensors last.
+    ASSERT_EQ(good[pos5], 2);
+    ASSERT_EQ(good[pos5 + 1], 60);
+    const uint32_t sensor_count5 = pos5 + len5 - 1 - 2 * 32;
+    ASSERT_EQ(good[sensor_count5], 2);
 
     using Patch = std::function<void(std::vector<uint8_t>&)>;
     const std::pair<const char*, Patch> patches[] = {
@@ -119,6 +125,33 @@ TEST(WorldFileHostile, BadCountsAndTableEntries) {
          }},
         {"global robot over the table", [&](auto& f) { put_u32(f, GLOBAL_AT, global - 40); }},
         {"global robot inside a board", [&](auto& f) { put_u32(f, GLOBAL_AT, pos5 + 8); }},
+        // What a board's own bytes hold is checked too: making such a board
+        // current later could only end the program.
+        {"board layer taller than its arrays", [&](auto& f) { f[pos5 + 3] = 101; }},
+        {"board with 20 sensors", [&](auto& f) { f[sensor_count5] = 20; }},
+        {"board with 200 robots",
+         [&](auto& f) {
+             // The robot count follows the six layers and the settings block.
+             std::vector<uint8_t> bytes(f.begin() + pos5, f.begin() + pos5 + len5);
+             size_t at = 1;
+             for (int layer = 0; layer < 6; ++layer) {
+                 uint32_t cells = 60 * 20;
+                 at += 4;
+                 for (uint32_t done = 0; done < cells;) {
+                     uint8_t code = bytes[at++];
+                     if (code < 128) {
+                         ++done;
+                     } else {
+                         done += code - 128u;
+                         ++at;
+                     }
+                 }
+             }
+             at += 220;
+             ASSERT_EQ(bytes[at], 2);  // robot 2 is the highest used
+             f[pos5 + at] = 200;
+         }},
+        {"board cut short", [&](auto& f) { put_u32(f, table + 40, len5 - 1); }},
         // Board 0 always exists: the title screen makes it current.
         {"no board 0",
          [&](auto& f) {
