@@ -2,15 +2,16 @@
 // pictures are decoded here (PCX) or by ImageMagick (PNG) and compared cell by
 // cell with the glyphs and colours the frame must show.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "platform/renderer.h"
+#include "robot/counters.h"
 #include "tests/world/world_file_fixture.h"
 
 namespace kw::test {
@@ -63,7 +64,9 @@ bool decode_pcx(const std::vector<uint8_t>& file, Indexed& out) {
     return true;
 }
 
-bool have_convert() { return std::system("command -v convert >/dev/null 2>&1") == 0; }
+bool have_convert() {
+    return std::system("command -v convert >/dev/null 2>&1") == 0;
+}
 
 // The RGB pixels of a PNG through ImageMagick, as 0xRRGGBB.
 std::vector<uint32_t> decode_png(const std::string& path) {
@@ -87,8 +90,7 @@ struct Cell {
 
 // The colour number of every pixel of a cell, glyph bits in the foreground
 // and the rest in the background (bright backgrounds, no blinking).
-std::array<uint8_t, 8 * GLYPH_ROWS> cell_pixels(const Charset& charset, uint8_t ch,
-                                                uint8_t color) {
+std::array<uint8_t, 8 * GLYPH_ROWS> cell_pixels(const Charset& charset, uint8_t ch, uint8_t color) {
     std::array<uint8_t, 8 * GLYPH_ROWS> out{};
     for (int k = 0; k < GLYPH_ROWS; ++k) {
         const uint8_t g = charset.get_char_row(ch, k);
@@ -179,8 +181,7 @@ struct RenderTool : ::testing::Test {
 
 TEST_F(RenderTool, PcxShowsTheBoardAsTheGameFrameDoes) {
     ASSERT_EQ(s.save("LOOK.KWT"), 0);
-    ASSERT_EQ(kwtool(s.t.dir.path, "render LOOK.KWT --board 2 -o look.Pcx"), 0)
-        << stderr_text();
+    ASSERT_EQ(kwtool(s.t.dir.path, "render LOOK.KWT --board 2 -o look.Pcx"), 0) << stderr_text();
     const std::vector<uint8_t> file = s.read("look.Pcx");
     Indexed picture;
     ASSERT_TRUE(decode_pcx(file, picture));
@@ -206,6 +207,23 @@ TEST_F(RenderTool, PngHoldsTheSamePicture) {
     for (size_t i = 0; i < rgb.size(); ++i)
         differences += rgb[i] != pixel_of(s.palette.get_rgb(picture.pixels[i]));
     EXPECT_EQ(differences, 0);
+}
+
+TEST_F(RenderTool, ASavedGameShowsItsOwnTime) {
+    s.world().current_board = 2;  // a game saved on board 2, from the stored boards
+    CounterEntry& time = s.world().counters[COUNTER_TIME];
+    std::strcpy(time.name, "TIME");
+    time.value = 600;
+    ASSERT_EQ(s.save("GAME.SAV", true), 0);
+    ASSERT_EQ(kwtool(s.t.dir.path, "render GAME.SAV --board 2 -o game.pcx"), 0) << stderr_text();
+    Indexed picture;
+    ASSERT_TRUE(decode_pcx(s.read("game.pcx"), picture));
+    const char* corner = " 10:00 ";
+    for (int x = 0; x < 7; ++x) {
+        EXPECT_EQ(picture_cell(picture, x, 24),
+                  cell_pixels(s.charset, static_cast<uint8_t>(corner[x]), TIME_COLOR))
+            << "column " << x;
+    }
 }
 
 TEST_F(RenderTool, ProtectedWorldsNeedTheirPassword) {

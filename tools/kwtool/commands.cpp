@@ -9,11 +9,13 @@ std::span<const Command> commands() {
         {"disasm", "print a robot program as text", disasm_command},
         {"info", "what a world or saved game holds (--json, --password PW)", info_command},
         {"new", "write a new empty world (--title TEXT for a title board)", new_command},
-        {"render", "draw a board as the game shows it into a PNG or PCX picture (--board N, "
-                   "-o OUT, --password PW)",
+        {"render",
+         "draw a board as the game shows it into a PNG or PCX picture (--board N, "
+         "-o OUT, --password PW)",
          render_command},
-        {"run", "play a world headless for some cycles (--cycles N, --keys SCRIPT, --seed S, "
-                "--screen OUT, --state OUT.json)",
+        {"run",
+         "play a world headless for some cycles (--cycles N, --keys SCRIPT, --seed S, "
+         "--screen OUT, --state OUT.json)",
          run_command},
     };
     return table;

@@ -97,8 +97,7 @@ int render_command(int argc, char** argv) {
     }
     const std::optional<PictureFormat> format = picture_format(o.output);
     if (!format) {
-        std::fprintf(stderr, "kwtool render: %s: the picture must end in .png or .pcx\n",
-                     o.output);
+        std::fprintf(stderr, "kwtool render: %s: the picture must end in .png or .pcx\n", o.output);
         return 2;
     }
 
