@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -53,7 +54,11 @@ std::array<bool, 256> read_form(const std::string& file, Charset& set) {
             if (row != ROWS) fail(file, line, "glyph before has fewer than 14 rows");
             unsigned value = 0;
             std::istringstream hex(s.substr(5));
-            if (!(hex >> std::hex >> value) || value > 255) fail(file, line, "bad char number");
+            std::string rest;
+            // The number alone: "char 4G" or "char 41 42" is a slip, not char 4 or 0x41.
+            if (!(hex >> std::hex >> value) || (hex >> rest) || value > 255) {
+                fail(file, line, "bad char number");
+            }
             if (defined[value]) fail(file, line, "char given twice");
             defined[value] = true;
             current = static_cast<int>(value);

@@ -5,7 +5,8 @@
 // 128 or more, colours above the any-colour wildcard, params above 256,
 // directions above 255, equalities above 5, conditions whose low byte is above
 // 17, and chars that cannot stand between single quotes on a text line (0, the
-// line ends 10 and 13, the quotes 34 and 39) or above 255.
+// line ends 10 and 13, the quotes 34 and 39) or above 255. A named thing next
+// to a colour or a param printed as a number prints as its number too.
 #include "robot/disassembler.h"
 
 #include <array>
@@ -103,7 +104,8 @@ public:
         s_.put(DIRECTION_NAMES[v & 15]);
     }
 
-    void immediate(uint8_t kind, uint16_t v) {
+    // `plain_thing` prints a thing as its number even when it has a name.
+    void immediate(uint8_t kind, uint16_t v, bool plain_thing = false) {
         s_.clear();
         switch (kind) {
             case PARAM_NUMBER:
@@ -135,7 +137,8 @@ public:
                 color(v);
                 return;
             case PARAM_THING: {
-                std::string_view name = v < 128 ? thing_name(static_cast<uint8_t>(v)) : "";
+                std::string_view name =
+                    v < 128 && !plain_thing ? thing_name(static_cast<uint8_t>(v)) : "";
                 if (name.empty() || name == "[unknown]") return decimal(TokenClass::THING, v);
                 emit(TokenClass::THING, name);
                 return;
@@ -272,6 +275,17 @@ private:
     std::string& out_;
 };
 
+// A thing name reads back as a default colour, the thing and a default param
+// that only a colour word or a string before it, and a param word after it,
+// take the place of. Next to a colour or a param that prints as a number the
+// name would bring one value too many, so the thing prints as its number.
+bool thing_needs_number(const std::optional<RawParam>& color, ParamCursor next) {
+    std::optional<RawParam> param = next.next();
+    bool plain_color = color && !color->is_string && color->value > COLOR_ANY;
+    bool plain_param = param && !param->is_string && param->value > PARAM_ANY;
+    return plain_color || plain_param;
+}
+
 }  // namespace
 
 void disassemble_tokens(std::span<const uint8_t> line_bytes, const DisplayOptions& options,
@@ -283,6 +297,7 @@ void disassemble_tokens(std::span<const uint8_t> line_bytes, const DisplayOption
     ParamCursor params(line);
     TemplateTokens tokens(info.text);
     bool first = true;
+    std::optional<RawParam> previous;
     for (std::string_view tok = tokens.next(); !tok.empty(); tok = tokens.next()) {
         if (!first) out.emit(TokenClass::SPACE, " ");
         first = false;
@@ -293,7 +308,8 @@ void disassemble_tokens(std::span<const uint8_t> line_bytes, const DisplayOption
             if (p->is_string)
                 out.string(p->text);
             else
-                out.immediate(b, p->value);
+                out.immediate(b, p->value, b == PARAM_THING && thing_needs_number(previous, params));
+            previous = p;
         } else if (tok.size() == 1 && is_filler_code(b)) {
             out.filler(b);
         } else {

@@ -85,8 +85,12 @@ public:
 
     std::span<const uint8_t> bytes() const { return bytes_; }
     size_t size() const { return bytes_.size(); }
-    // True at the end marker, and past the program's bytes.
-    bool is_end(size_t pos) const { return pos >= bytes_.size() || bytes_[pos] == PROGRAM_END; }
+    // True at the end marker, and past the program's bytes. A program of
+    // fewer than 3 bytes has no room for a line, whatever its bytes are.
+    bool is_end(size_t pos) const {
+        return pos >= bytes_.size() || bytes_[pos] == PROGRAM_END ||
+               bytes_.size() < EMPTY_PROGRAM_SIZE + 1;
+    }
     // L of the line at pos; 0 at the end.
     uint8_t line_length(size_t pos) const { return is_end(pos) ? 0 : bytes_[pos]; }
     uint8_t command(size_t pos) const { return line(pos).command(); }

@@ -133,6 +133,7 @@ void BoardStore::release_storage(int board) {
     e.handle = 0;
     remove_temp(e.temp_path);
     e.kind = STORE_ABSENT;
+    e.size = 0;  // an absent board has no stored size
 }
 
 bool BoardStore::copy_block_to_pages(EmsHandle handle, const uint8_t* bytes, uint32_t size) {

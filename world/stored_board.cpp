@@ -318,14 +318,7 @@ int unpack_board(World& world, RobotMemory& memory, ByteSource& source, uint32_t
     BoardHeader& h = b.header;
     In in(source, length);
 
-    b.level_id.fill(0);
-    b.level_color.fill(7);
-    b.level_param.fill(0);
-    b.under_id.fill(0);
-    b.under_color.fill(7);
-    b.under_param.fill(0);
-    b.overlay_char.fill(32);
-    b.overlay_color.fill(7);
+    clear_layers(b);
     h.overlay_mode = 0;
 
     // The object tables are cleared before anything is read, so that a board

@@ -262,6 +262,14 @@ bool read_table_and_global_robot(ByteReader& in, File& file, uint64_t size,
               [](const Piece& a, const Piece& b) { return a.start < b.start; });
     for (size_t i = 1; i < pieces.size(); ++i)
         if (pieces[i].start < pieces[i - 1].end) return false;
+
+    // Board 0 always exists (the title screen and a deleted board fall back
+    // on it), and a saved game goes on on a board the file holds: a board
+    // made current that is not there would end the program.
+    if (f.board_length[0] == 0) return false;
+    if (f.saved_game && (f.saved_current_board >= f.board_count ||
+                         f.board_length[f.saved_current_board] == 0))
+        return false;
     return true;
 }
 
@@ -684,6 +692,19 @@ int save_world(Context& ctx, WorldFileHooks& hooks, std::string_view file_name, 
         report_error(ctx, ERROR_SAVING, CODE_SAVE_FAILED);
         return 1;
     }
+    // The new file goes again however the save ends (a device error's Exit
+    // unwinds through here), unless it has taken the old file's place.
+    struct RemoveUnlessReplaced {
+        Files& files;
+        File& file;
+        const std::string& path;
+        bool replaced = false;
+        ~RemoveUnlessReplaced() {
+            if (replaced) return;
+            file.close();
+            files.remove(path);
+        }
+    } guard{files, file, new_path};
     if (hooks.progress) hooks.progress->open("Saving...", board_count + 2);
     uint8_t key = 0;
     std::vector<uint8_t> front = file_front(ctx, board_count, is_saved_game, faded, key);
@@ -697,9 +718,9 @@ int save_world(Context& ctx, WorldFileHooks& hooks, std::string_view file_name, 
     }
     file.close();
     good = good && files.replace(new_path, file_name);
+    guard.replaced = good;
     if (hooks.progress) hooks.progress->close();
     if (!good) {
-        files.remove(new_path);
         report_error(ctx, ERROR_SAVING, CODE_SAVE_FAILED);
         return 1;
     }

@@ -30,6 +30,14 @@ constexpr int TIME_COUNTER = 7;
 constexpr uint8_t EMPTY_PROGRAM[] = {255, 0};
 constexpr uint8_t EMPTY_TEXT[] = {1, 10, 0};
 
+template <size_t N>
+void set_name(char (&field)[N], const char* name) {
+    std::memset(field, 0, N);
+    std::strncpy(field, name, N - 1);
+}
+
+}  // namespace
+
 void clear_layers(Board& b) {
     b.level_id.fill(0);
     b.level_color.fill(7);
@@ -40,14 +48,6 @@ void clear_layers(Board& b) {
     b.overlay_char.fill(32);
     b.overlay_color.fill(7);
 }
-
-template <size_t N>
-void set_name(char (&field)[N], const char* name) {
-    std::memset(field, 0, N);
-    std::strncpy(field, name, N - 1);
-}
-
-}  // namespace
 
 ShapeSize shape_size(uint8_t shape) {
     return shape < SHAPES.size() ? SHAPES[shape] : SHAPES[2];

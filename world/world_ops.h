@@ -27,6 +27,8 @@ std::string_view shape_label(uint8_t shape);
 // Sets the shape (codes above 4 become 2) and derives the array size.
 void set_board_shape(BoardHeader& header, uint8_t shape);
 
+// Sets every cell of the eight layers to its cleared value.
+void clear_layers(Board& board);
 // Resets the current board. With keep_settings the shape, size, viewport,
 // board flags and music stay as they were.
 void clear_board(Context& ctx, bool keep_settings);

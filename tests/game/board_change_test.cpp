@@ -183,6 +183,32 @@ TEST_F(BoardChange, ARobotMovingThePlayerOntoAnEntranceTakesHimThrough) {
     EXPECT_EQ(world().game.player_y, 6);
 }
 
+TEST_F(BoardChange, OnlyANewlyReachedEntranceTakesHimThrough) {
+    enter_board_zero();
+    board().level_id[idx(5, 5)] = STAIRS;
+    board().level_color[idx(5, 5)] = 0x01;
+    board().level_param[idx(5, 5)] = 1;
+    std::vector<int> sounds;
+    engine.hooks.play_sfx = [&](Context&, int n) { sounds.push_back(n); };
+
+    // The restart after a hurt puts him on the Stairs: that is no way in.
+    world().game.restart_x = 5;
+    world().game.restart_y = 5;
+    board().header.restart_if_hurt = 1;
+    engine.hooks.update_board = [](Context& c) { dec_counter(c, "HEALTH", 10, 0); };
+    EXPECT_FALSE(cycle());
+    EXPECT_EQ(world().current_board, 0);
+    EXPECT_EQ(world().game.player_x, 5);
+    EXPECT_EQ(board().under_id[idx(5, 5)], STAIRS);
+    EXPECT_TRUE(sounds.empty());
+
+    // Standing on it already, he does not go through either.
+    engine.hooks.update_board = nullptr;
+    EXPECT_FALSE(cycle());
+    EXPECT_EQ(world().current_board, 0);
+    EXPECT_TRUE(sounds.empty());
+}
+
 TEST_F(BoardChange, TheScreenGoesDarkAndTheNextCycleFadesIn) {
     enter_board_zero();
     t.palette.init_palette();

@@ -83,7 +83,12 @@ const BytesCase CASES[] = {
     {"0D 20 00 20 01 00 40 00 00 00 01 00 03 00 0D", "put c?? 64 p?? to EAST"},
     {"0D 20 00 20 01 00 C8 00 00 00 01 00 03 00 0D", "put c?? 200 p?? to EAST"},
     // Values beyond their kind's range print as numbers.
-    {"0D 20 00 21 01 00 1C 00 00 01 01 00 00 01 0D", "put 289 Gem 257 to 256"},
+    // A named thing beside such a colour or param prints as its number, as
+    // its name would bring a default colour or param back with it.
+    {"0D 20 00 21 01 00 1C 00 00 01 01 00 00 01 0D", "put 289 28 257 to 256"},
+    {"0D 20 00 21 01 00 1C 00 00 00 01 00 03 00 0D", "put 289 28 p?? to EAST"},
+    {"0D 20 00 20 01 00 1C 00 00 01 01 00 03 00 0D", "put c?? 28 257 to EAST"},
+    {"0F 20 02 63 00 00 1C 00 00 01 01 00 03 00 0F", "put \"c\" 28 257 to EAST"},
     {"0D 10 02 61 00 00 06 00 00 03 00 02 62 00 0D", "if \"a\" 6 3 \"b\""},
     {"07 12 00 12 00 02 78 00 07", "if 18 \"x\""},
     // Equalities.

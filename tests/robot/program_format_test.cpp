@@ -57,6 +57,10 @@ TEST(RobotProgram, EmptyProgramHasNoLines) {
     // Fewer than 3 bytes: no lines, whatever they are.
     std::vector<uint8_t> one = {0xFF};
     EXPECT_EQ(RobotProgram(one).line_count(), 0);
+    std::vector<uint8_t> two = {0xFF, 0x05};
+    EXPECT_EQ(RobotProgram(two).line_count(), 0);
+    EXPECT_TRUE(RobotProgram(two).is_end(FIRST_LINE));
+    EXPECT_EQ(RobotProgram(two).line_length(FIRST_LINE), 0);
 }
 
 TEST(RobotProgram, LinesOfLength255AreWalkedBack) {

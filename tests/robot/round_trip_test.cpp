@@ -9,9 +9,8 @@
 // - conditions that take no direction with a non-zero high byte: the text
 //   shows no direction for them, so the byte comes back as 0 (the
 //   interpreter ignores it);
-// - values beyond their kind's range: they print as numbers, which come back
-//   unchanged except where a named thing's default colour or param stands
-//   next to them (tested in the disassembler's own cases).
+// - items beyond 8: they print as INVALID, which is refused.
+// Other values beyond their kind's range print as numbers and come back.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -86,10 +85,33 @@ public:
                 v = below(PARAM_ANY + 1);
                 break;
         }
+        // Now and then a value beyond the kind's range (items aside).
+        if (kind != PARAM_ITEM && below(8) == 0) v = out_of_range(kind);
         line.immediate(static_cast<uint16_t>(v));
     }
 
 private:
+    int out_of_range(uint8_t kind) {
+        switch (kind) {
+            case PARAM_CHAR:
+                return 256 + below(65536 - 256);
+            case PARAM_COLOR:
+                return COLOR_ANY + 1 + below(65535 - COLOR_ANY);
+            case PARAM_DIR:
+                return 256 + below(65536 - 256);
+            case PARAM_EQUALITY:
+                return EQUALITY_COUNT + below(65536 - EQUALITY_COUNT);
+            case PARAM_CONDITION:
+                return CONDITION_COUNT + below(256 - CONDITION_COUNT) + (below(256) << 8);
+            case PARAM_THING:
+                return 128 + below(65536 - 128);
+            case PARAM_PARAM:
+                return PARAM_ANY + 1 + below(65535 - PARAM_ANY);
+            default:
+                return below(65536);
+        }
+    }
+
     std::mt19937 rng_;
 };
 

@@ -119,6 +119,12 @@ TEST(WorldFileHostile, BadCountsAndTableEntries) {
          }},
         {"global robot over the table", [&](auto& f) { put_u32(f, GLOBAL_AT, global - 40); }},
         {"global robot inside a board", [&](auto& f) { put_u32(f, GLOBAL_AT, pos5 + 8); }},
+        // Board 0 always exists: the title screen makes it current.
+        {"no board 0",
+         [&](auto& f) {
+             put_u32(f, table, 0);
+             put_u32(f, table + 4, 0);
+         }},
     };
     Receiver r;
     for (const auto& [what, patch] : patches) {
@@ -141,6 +147,29 @@ TEST(WorldFileHostile, SoundEffectLongerThanItsField) {
     Receiver r;
     f[at] = 70;
     r.expect_refused(f);
+}
+
+// The board a saved game was on is made current by whoever restores it; one
+// that the file does not hold is refused before the world is touched.
+TEST(WorldFileHostile, SavedGameOnABoardItDoesNotHold) {
+    FileSide a;
+    a.t.store.store_current();
+    a.t.store.new_board(2, false);
+    a.t.store.store_current();
+    ASSERT_EQ(a.save("S.SAV", true), 0);
+    const std::vector<uint8_t> good = a.read("S.SAV");
+    ASSERT_EQ(good[5], 2);
+    Receiver r;
+    for (int board : {1, 3, 149, 255}) {
+        SCOPED_TRACE(board);
+        std::vector<uint8_t> f = good;
+        f[5] = static_cast<uint8_t>(board);
+        r.expect_refused(f, true);
+    }
+    r.side.write("H.KWT", good);
+    LoadDetails details;
+    EXPECT_EQ(r.side.load("H.KWT", PASSWORD_NONE, true, &details), 0);
+    EXPECT_EQ(details.current_board, 2);
 }
 
 TEST(WorldFileHostile, SavedGameWithTooManyCounters) {

@@ -83,6 +83,32 @@ TEST(WorldFile, RoundTripKeepsEveryBoardAndTheWorld) {
     }
 }
 
+// Loading empties the store first: what the world in memory had is gone,
+// sizes and names included, and so are its temporary files.
+TEST(WorldFile, LoadingDropsTheBoardsThatWereThere) {
+    FileSide a;
+    a.make_sample_world(false);
+    ASSERT_EQ(a.save("TWO.KWT"), 0);
+
+    HeadlessOptions no_ems;
+    no_ems.ems_pages = 0;
+    FileSide b(no_ems);
+    b.t.platform.memory.set_limit(b.t.platform.memory.used_bytes());  // boards go to files
+    b.t.store.store_current();
+    b.t.store.new_board(3, false);
+    std::strcpy(b.world().board_names[3], "Old third");
+    b.t.store.store_current();
+    ASSERT_EQ(b.t.store.entry(3).kind, STORE_FILE);
+    ASSERT_GT(b.t.store.entry(3).size, 0u);
+    std::filesystem::copy_file(a.path("TWO.KWT"), b.path("TWO.KWT"));
+    ASSERT_EQ(b.load("TWO.KWT"), 0);
+    EXPECT_FALSE(b.t.store.exists(3));
+    EXPECT_EQ(b.t.store.entry(3).size, 0u);
+    EXPECT_STREQ(b.world().board_names[3], "");
+    // Only the loaded boards 0 and 5 have temporary files now.
+    EXPECT_EQ(b.t.platform.files.temp_files().size(), 2u);
+}
+
 TEST(WorldFile, SavedGameKeepsTheGameCountersAndDisplayState) {
     FileSide a;
     a.make_sample_world(false);
@@ -469,6 +495,12 @@ TEST(WorldFile, SaveFailuresKeepTheOldFile) {
         EXPECT_EQ(r.options, OPT_OK | OPT_HELP);
         EXPECT_EQ(r.code, 0x0C01);
     }
+    // The critical-error box's Exit in the middle of the save: the program
+    // ends, and the half-written new file does not stay behind.
+    a.t.platform.files.set_device_error_handler([](uint8_t) -> bool { throw FatalExit{}; });
+    a.t.platform.files.inject_device_error(EIO, 1);
+    EXPECT_THROW(a.save("KEEP.KWT"), FatalExit);
+    a.t.platform.files.set_device_error_handler(nullptr);
     EXPECT_EQ(a.read("KEEP.KWT"), good);
     // Nothing is left behind but the world itself (and the store's own files).
     int others = 0;

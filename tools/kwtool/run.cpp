@@ -31,7 +31,6 @@
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_timer.h"
-#include "platform/key_codes.h"
 #include "robot/counters.h"
 #include "screen/charset_palette.h"
 #include "screen/keyboard.h"
@@ -39,6 +38,7 @@
 #include "screen/screenshot.h"
 #include "screen/text_screen.h"
 #include "tools/kwtool/commands.h"
+#include "tools/kwtool/cp437_text.h"
 #include "tools/kwtool/headless_world.h"
 #include "ui/error_box.h"
 #include "world/board_store.h"
@@ -118,60 +118,14 @@ bool ends_with_pcx(std::string_view name) {
            (ext[3] | 0x20) == 'x';
 }
 
-// The characters code page 437 draws: its pictures for 1..31 and 127, the
-// rest from the keyboard tables' reverse mapping.
-constexpr uint16_t LOW_GLYPHS[32] = {
-    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
-
-std::vector<uint32_t> cp437_characters() {
-    std::vector<uint32_t> table(256, 0);
-    for (uint32_t cp = 0xFFFF; cp > 0; --cp) {
-        const uint8_t b = cp437_of_unicode(cp);
-        if (b != 0) table[b] = cp;
-    }
-    for (uint32_t c = 1; c < 32; ++c) table[c] = LOW_GLYPHS[c];
-    table[127] = 0x2302;
-    return table;
-}
-
-void append_json_text(std::string& out, const char* field, size_t size,
-                      const std::vector<uint32_t>& cp437) {
-    out += '"';
-    for (size_t i = 0; i < size && field[i] != '\0'; ++i) {
-        const uint8_t b = static_cast<uint8_t>(field[i]);
-        const uint32_t c = cp437[b] ? cp437[b] : b;
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
-            out += esc;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    out += '"';
-}
-
 std::string state_json(Context& ctx, const Engine& engine, long cycles) {
     const World& w = *ctx.world;
-    const std::vector<uint32_t> cp437 = cp437_characters();
     std::string out = "{\n";
     out += "  \"cycles\": " + std::to_string(cycles) + ",\n";
     out += "  \"board\": " + std::to_string(w.current_board) + ",\n";
     out += "  \"board_name\": ";
     if (w.current_board < BOARD_COUNT) {
-        append_json_text(out, w.board_names[w.current_board], BOARD_NAME_FIELD, cp437);
+        out += cp437_text(w.board_names[w.current_board], BOARD_NAME_FIELD, true);
     } else {
         out += "\"\"";
     }
@@ -186,8 +140,7 @@ std::string state_json(Context& ctx, const Engine& engine, long cycles) {
     }
     out += "\"SCORE\": " + std::to_string(w.game.score) + "},\n";
     out += "  \"message\": ";
-    append_json_text(out, w.board.header.bottom_message, sizeof w.board.header.bottom_message,
-                     cp437);
+    out += cp437_text(w.board.header.bottom_message, sizeof w.board.header.bottom_message, true);
     out += ",\n";
     out += "  \"message_timer\": " + std::to_string(w.board.header.message_timer) + ",\n";
     out += std::string("  \"game_over\": ") + (engine.cycle.game_over ? "true" : "false") + "\n";
