@@ -43,14 +43,7 @@ void make_random_board(World& world, RobotMemory& memory, std::mt19937& rng,
     for (int i = 1; i < GLOBAL_ROBOT; ++i) clear_robot(world, memory, i);
     for (int i = 1; i < SCROLL_SLOTS; ++i) clear_scroll(world, memory, i);
     for (int i = 1; i < SENSOR_SLOTS; ++i) clear_sensor(world, i);
-    b.level_id.fill(0);
-    b.level_color.fill(7);
-    b.level_param.fill(0);
-    b.under_id.fill(0);
-    b.under_color.fill(7);
-    b.under_param.fill(0);
-    b.overlay_char.fill(32);
-    b.overlay_color.fill(7);
+    clear_layers(b);
 
     std::array<uint8_t, BOARD_HEADER_SIZE> settings{};
     random_bytes(settings, rng);
