@@ -33,6 +33,7 @@
 #include "platform/headless/headless_timer.h"
 #include "robot/counters.h"
 #include "screen/charset_palette.h"
+#include "screen/frame_picture.h"
 #include "screen/keyboard.h"
 #include "screen/random.h"
 #include "screen/screenshot.h"
@@ -86,6 +87,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
             o.password = argv[++i];
         } else if (a == "--screen" && has_value) {
             o.screen = argv[++i];
+            if (!picture_format(o.screen)) return false;  // only .png and .pcx
         } else if (a == "--state" && has_value) {
             o.state = argv[++i];
         } else if (!a.empty() && a[0] != '-' && !o.path) {
@@ -109,13 +111,6 @@ bool write_file(const char* path, const void* data, size_t size) {
     if (!f) return false;
     const bool ok = std::fwrite(data, 1, size, f) == size;
     return std::fclose(f) == 0 && ok;
-}
-
-bool ends_with_pcx(std::string_view name) {
-    if (name.size() < 4) return false;
-    std::string_view ext = name.substr(name.size() - 4);
-    return ext[0] == '.' && (ext[1] | 0x20) == 'p' && (ext[2] | 0x20) == 'c' &&
-           (ext[3] | 0x20) == 'x';
 }
 
 std::string state_json(Context& ctx, const Engine& engine, long cycles) {
@@ -231,7 +226,7 @@ int run_command(int argc, char** argv) {
 
     if (o.screen) {
         std::vector<uint8_t> bytes;
-        if (ends_with_pcx(o.screen)) {
+        if (picture_format(o.screen) == PictureFormat::PCX) {
             bytes = pcx_picture(screen, screen.visible_page(), hw.charset(), hw.palette());
         } else {
             bytes = png_bytes(display.picture());
