@@ -9,6 +9,7 @@
 #include "screen/thing_catalogue.h"
 #include "world/context.h"
 #include "world/world.h"
+#include "world/world_ops.h"
 
 namespace kw {
 namespace {
@@ -30,12 +31,7 @@ struct CellFixture : ::testing::Test {
 
     CellFixture() {
         Board& b = world->board;
-        b.level_id.fill(0);
-        b.level_color.fill(7);
-        b.level_param.fill(0);
-        b.under_id.fill(0);
-        b.under_color.fill(7);
-        b.under_param.fill(0);
+        clear_layers(b);
         b.update_marks.fill(0);
         ctx.world = world.get();
         ctx.engine = &engine;

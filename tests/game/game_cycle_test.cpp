@@ -22,6 +22,7 @@
 #include "screen/thing_catalogue.h"
 #include "world/context.h"
 #include "world/world.h"
+#include "world/world_ops.h"
 
 namespace kw {
 namespace {
@@ -50,12 +51,7 @@ struct CycleTest : ::testing::Test {
 
     CycleTest() {
         Board& b = world->board;
-        b.level_id.fill(0);
-        b.level_color.fill(7);
-        b.level_param.fill(0);
-        b.under_id.fill(0);
-        b.under_color.fill(7);
-        b.under_param.fill(0);
+        clear_layers(b);
         b.update_marks.fill(0);
         b.level_id[idx(10, 10)] = PLAYER;
         world->game.player_x = 10;
