@@ -55,6 +55,10 @@ TEST_F(RunTool, PlaysTheCyclesAndWritesTheState) {
     EXPECT_NE(json.find("\"message_timer\": 158"), std::string::npos) << json;
     EXPECT_NE(json.find("\"game_over\": false"), std::string::npos) << json;
 
+    // "-" prints the same state on standard output.
+    ASSERT_EQ(kwtool(s.t.dir.path, "run TIMED.KWT --cycles 7 --state -"), 0);
+    EXPECT_EQ(text_of(s.read("stdout.txt")), json);
+
     const std::vector<uint8_t> png = s.read("out.png");
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(text_of({png.begin() + 1, png.begin() + 4}), "PNG");

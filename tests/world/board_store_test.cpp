@@ -286,6 +286,25 @@ TEST_F(BoardStoreTest, OutOfRobotMemoryLeavesTheBoardAsFarAsItWasUnpacked) {
     EXPECT_THROW(store().switch_board(3), FatalExit);
 }
 
+TEST_F(BoardStoreTest, AStoredBoardThatCannotBeUnpackedIsFatal) {
+    // A board whose bytes in storage were cut short: the layer runs end early.
+    std::vector<uint8_t> bytes = {2, 100, 0, 100, 0, 255, 1};
+    {
+        File f = t.platform.files.create("cut.kwb");
+        ASSERT_TRUE(f.write(bytes));
+    }
+    File f = t.platform.files.open("CUT.KWB", OpenMode::READ);
+    ASSERT_EQ(store().reserve_storage(static_cast<uint32_t>(bytes.size()), 1, false), 0);
+    ASSERT_EQ(store().copy_stored_board(1, f, CopyDirection::FROM_FILE, 0), 0);
+    EXPECT_THROW(store().switch_board(1), FatalExit);
+    ASSERT_EQ(t.reporter.reports().size(), 1u);
+    const auto& r = t.reporter.reports()[0];
+    EXPECT_EQ(r.message, "Out of memory and/or disk space");
+    EXPECT_EQ(r.kind, BOX_FATAL);
+    EXPECT_EQ(r.options, OPT_EXIT);
+    EXPECT_EQ(r.code, 0x0202);
+}
+
 TEST_F(BoardStoreTest, MakingABoardCurrentStartsItsMusic) {
     struct Case {
         const char* what;

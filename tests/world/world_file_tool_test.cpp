@@ -34,6 +34,10 @@ ToolRun kwtool(const std::string& dir, const std::string& args) {
     return run;
 }
 
+std::string text_of(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
 TEST(WorldFileTool, NewWritesAnEmptyWorldThatInfoReads) {
     FileSide s;
     ToolRun made = kwtool(s.t.dir.path, "new EMPTY.KWT");
@@ -89,7 +93,23 @@ TEST(WorldFileTool, InfoOfAWorldWithBoardsAndProtection) {
     EXPECT_NE(info.out.find("boards:     2"), std::string::npos) << info.out;
 
     EXPECT_EQ(kwtool(s.t.dir.path, "info MISSING.KWT").status, 1);
+    EXPECT_NE(text_of(s.read("stderr.txt")).find("MISSING.KWT: Error loading world (no such file)"),
+              std::string::npos);
     EXPECT_EQ(kwtool(s.t.dir.path, "info").status, 2);
+}
+
+TEST(WorldFileTool, AskingForTheCommandsSucceedsAndAWrongOneDoesNot) {
+    FileSide s;
+    for (const char* ask : {"help", "--help", "-h"}) {
+        ToolRun help = kwtool(s.t.dir.path, ask);
+        EXPECT_EQ(help.status, 0) << ask;
+        EXPECT_NE(help.out.find("info "), std::string::npos) << ask;
+    }
+    ToolRun none = kwtool(s.t.dir.path, "");
+    EXPECT_EQ(none.status, 2);
+    EXPECT_TRUE(none.out.empty());
+    EXPECT_EQ(kwtool(s.t.dir.path, "infoo X.KWT").status, 2);
+    EXPECT_NE(text_of(s.read("stderr.txt")).find("unknown command \"infoo\""), std::string::npos);
 }
 
 TEST(WorldFileTool, BundledDefaultWorldLoads) {

@@ -134,6 +134,9 @@ int disasm_world(const char* path, int only_board, const char* robot, bool globa
     const bool saved_game = ends_with_sav(path);
     if (!hw.load(path, PASSWORD_NONE, saved_game)) {
         std::fprintf(stderr, "kwtool disasm: %s: %s\n", path, hw.last_report().c_str());
+        if (!hw.missing_file())
+            std::fprintf(stderr, "kwtool disasm: if it holds a program's bytes as asm writes "
+                                 "them, give --program %s\n", path);
         return 1;
     }
     World& world = hw.world();

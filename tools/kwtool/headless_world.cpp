@@ -57,14 +57,22 @@ bool HeadlessWorld::save(std::string_view path, bool saved_game) {
 
 bool HeadlessWorld::load(std::string_view path, uint8_t password_mode, bool saved_game) {
     int result = 1;
-    return quietly([&] {
-               result = load_world(ctx_, file_hooks_, path, password_mode, saved_game, &details_);
-           }) &&
-           result == 0;
+    const bool loaded =
+        quietly([&] {
+            result = load_world(ctx_, file_hooks_, path, password_mode, saved_game, &details_);
+        }) &&
+        result == 0;
+    // The program's own message says only that the load failed; a person at
+    // the command line also wants to know when the name is simply wrong.
+    missing_file_ = !loaded && !platform_.files.exists(path);
+    return loaded;
 }
 
 std::string HeadlessWorld::last_report() const {
-    return reporter_.reports().empty() ? std::string() : reporter_.reports().back().message;
+    if (reporter_.reports().empty()) return std::string();
+    std::string message = reporter_.reports().back().message;
+    if (missing_file_) message += " (no such file)";
+    return message;
 }
 
 }  // namespace kw::tool

@@ -48,8 +48,11 @@ public:
     // The version of the file last loaded.
     uint16_t loaded_version() const { return details_.version; }
 
-    // The message of the last report, or an empty text.
+    // The message of the last report, or an empty text; after a load of a
+    // file that is not there, it says so.
     std::string last_report() const;
+    // Whether the last load failed because the file is not there.
+    bool missing_file() const { return missing_file_; }
 
     ScriptedPasswordPrompt prompt;
 
@@ -68,6 +71,7 @@ private:
     BoardStore store_;
     WorldFileHooks file_hooks_;
     LoadDetails details_;
+    bool missing_file_ = false;
 };
 
 }  // namespace kw::tool

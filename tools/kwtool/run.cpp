@@ -11,8 +11,8 @@
 // for a name ending in ".pcx", the PCX picture of the shown page. --state
 // writes the state after the last cycle as JSON: the current board, the
 // player's position, the inventory counters and the score, the bottom
-// message, its timer, and whether the game is over. Texts are code page 437
-// bytes given as UTF-8.
+// message, its timer, and whether the game is over ("--state -" prints it on
+// standard output). Texts are code page 437 bytes given as UTF-8.
 //
 // The exit status is 0 when the cycles ran, 1 when the world cannot be loaded
 // or an output cannot be written, 2 for a wrong command line, and 3 when a
@@ -238,7 +238,14 @@ int run_command(int argc, char** argv) {
     }
     if (o.state) {
         const std::string json = state_json(ctx, engine, done);
-        if (!write_file(o.state, json.data(), json.size())) {
+        // "-" names standard output, so that the state can be piped on.
+        if (std::string_view(o.state) == "-") {
+            if (std::fwrite(json.data(), 1, json.size(), stdout) != json.size() ||
+                std::fflush(stdout) != 0) {
+                std::fprintf(stderr, "kwtool run: cannot write the state to standard output\n");
+                return 1;
+            }
+        } else if (!write_file(o.state, json.data(), json.size())) {
             std::fprintf(stderr, "kwtool run: cannot write %s\n", o.state);
             return 1;
         }
