@@ -103,17 +103,19 @@ TEST_F(KwtoolRobot, PrintsTheRobotsOfAWorld) {
     EXPECT_EQ(run("disasm " + world + " --board 0 --robot FIRST --uppercase", dir / "o", dir / "e"),
               0);
     EXPECT_EQ(read(dir / "o"), "WAIT 1\n");
+    EXPECT_EQ(run("disasm " + world + " --board 0 --robot 1", dir / "o", dir / "e"), 0);
+    EXPECT_EQ(read(dir / "o"), "wait 1\n");  // a robot chosen by its slot
     EXPECT_EQ(run("disasm " + world + " --robot lone", dir / "o", dir / "e"), 0);
     EXPECT_EQ(read(dir / "o"), "");
 
     // Everything: headings, and the broken program reported.
     EXPECT_EQ(run("disasm " + world, dir / "o", dir / "e"), 1);
     EXPECT_EQ(read(dir / "o"),
-              "== board 0 robot 1 \"first\" ==\nwait 1\n\n"
-              "== board 0 robot 4 \"fourth\" ==\n\n"
-              "== board 5 robot 2 \"lone\" ==\n\n"
+              "== board 0 robot 1 \"first\" at 10,3 ==\nwait 1\n\n"
+              "== board 0 robot 4 \"fourth\" at 11,3 ==\n\n"
+              "== board 5 robot 2 \"lone\" at 1,1 ==\n\n"
               "== global robot ==\nwait 5\n");
-    EXPECT_NE(read(dir / "e").find("board 0 robot 4 \"fourth\": not a robot program"),
+    EXPECT_NE(read(dir / "e").find("board 0 robot 4 \"fourth\" at 11,3: not a robot program"),
               std::string::npos)
         << read(dir / "e");
 

@@ -2,13 +2,14 @@
 // line, in the form the robot editor shows and exports (kwtool asm reads it
 // back).
 //
-//   kwtool disasm WORLD [--board N] [--robot NAME | --global] [--password PW]
+//   kwtool disasm WORLD [--board N] [--robot NAME|SLOT | --global] [--password PW]
 //   kwtool disasm --program FILE
 //
 // WORLD is a world file or saved game, loaded as the program loads it; by
 // default every robot of every board and the global robot are printed, each
-// under a heading line; --board keeps one board, --robot the robots of that
-// name (in any case), --global only the global robot. When the choice leaves
+// under a heading line naming the board, the slot, the robot's name and its
+// position; --board keeps one board, --robot the robots of that name (in any
+// case) or in that slot, --global only the global robot. When the choice leaves
 // exactly one program it is printed without a heading. A protected world
 // needs its password. FILE holds one program's bytes as a robot stores them
 // (the start marker, the lines, the end marker), such as kwtool asm writes.
@@ -37,7 +38,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: kwtool disasm WORLD [--board N] [--robot NAME | --global] "
+                 "usage: kwtool disasm WORLD [--board N] [--robot NAME|SLOT | --global] "
                  "[--password PW] [--uppercase] [--base16]\n"
                  "       kwtool disasm --program FILE [--uppercase] [--base16]\n");
     return 2;
@@ -114,8 +115,17 @@ struct Chosen {
     int board;  // -1 for the global robot
     int slot;
     std::string name;
+    int x, y;
     std::vector<uint8_t> bytes;
 };
+
+// --robot names a robot by its name (in any case) or by its slot number.
+bool robot_chosen(const char* robot, int slot, std::string_view name) {
+    if (same_name(name, robot)) return true;
+    char* end = nullptr;
+    const long n = std::strtol(robot, &end, 10);
+    return *robot != '\0' && *end == '\0' && n == slot;
+}
 
 int disasm_program_file(const char* path, const DisplayOptions& options) {
     std::ifstream file(path, std::ios::binary);
@@ -169,9 +179,9 @@ int disasm_world(const char* path, int only_board, const char* robot, bool globa
                 const RobotRecord& r = world.board.robots[slot];
                 if (!r.used) continue;
                 std::string name = field_text(r.name, NAME_FIELD);
-                if (robot && !same_name(name, robot)) continue;
+                if (robot && !robot_chosen(robot, slot, name)) continue;
                 std::span<uint8_t> p = hw.memory().program(slot);
-                chosen.push_back({n, slot, name, {p.begin(), p.end()}});
+                chosen.push_back({n, slot, name, r.xpos, r.ypos, {p.begin(), p.end()}});
             }
         }
         if (only_board >= 0 && !hw.store().exists(only_board)) {
@@ -182,7 +192,8 @@ int disasm_world(const char* path, int only_board, const char* robot, bool globa
     if (global || (only_board < 0 && !robot)) {
         const RobotRecord& r = world.board.robots[GLOBAL_ROBOT];
         std::span<uint8_t> p = hw.memory().program(GLOBAL_ROBOT);
-        chosen.push_back({-1, GLOBAL_ROBOT, field_text(r.name, NAME_FIELD), {p.begin(), p.end()}});
+        chosen.push_back({-1, GLOBAL_ROBOT, field_text(r.name, NAME_FIELD), r.xpos, r.ypos,
+                          {p.begin(), p.end()}});
     }
     if (chosen.empty()) {
         std::fprintf(stderr, "kwtool disasm: %s: no such robot\n", path);
@@ -194,7 +205,9 @@ int disasm_world(const char* path, int only_board, const char* robot, bool globa
     for (const Chosen& c : chosen) {
         std::string where = c.board < 0 ? "global robot"
                                         : "board " + std::to_string(c.board) + " robot " +
-                                              std::to_string(c.slot) + " \"" + c.name + "\"";
+                                              std::to_string(c.slot) + " \"" + c.name +
+                                              "\" at " + std::to_string(c.x) + "," +
+                                              std::to_string(c.y);
         if (headings) std::printf("%s== %s ==\n", &c == &chosen.front() ? "" : "\n", where.c_str());
         std::fflush(stdout);
         ok = print_program(c.bytes, options, std::string(path) + ": " + where) && ok;
