@@ -175,8 +175,13 @@ TEST_F(WorldOps, KeepingSettingsKeepsShapeSizeViewportFlagsAndMusic) {
     EXPECT_EQ(h.array_width, 400);
     EXPECT_EQ(h.board_width, 300);
     EXPECT_EQ(h.board_height, 20);
+    EXPECT_EQ(h.viewport_x, 0);
+    EXPECT_EQ(h.viewport_y, 0);
     EXPECT_EQ(h.viewport_width, 80);
+    EXPECT_EQ(h.viewport_height, 25);
     EXPECT_EQ(h.can_shoot, 0);
+    EXPECT_EQ(h.collect_bombs, 0);
+    EXPECT_EQ(h.fire_burns_brown, 1);
     EXPECT_EQ(h.fire_burns_forever, 1);
     EXPECT_EQ(h.explosions_leave, 2);
     EXPECT_EQ(h.save_mode, 1);
@@ -270,7 +275,8 @@ TEST_F(WorldOps, StartGameResetsTheGameAndTheCounters) {
     World& w = world();
     w.game.keys.fill(3);
     w.game.score = 999;
-    w.game.blind_timer = w.game.wind_timer = 100;
+    w.game.blind_timer = w.game.firewalker_timer = w.game.freeze_timer = w.game.slow_timer =
+        w.game.wind_timer = 100;
     w.game.saved_positions[4] = {9, 9, 9};
     w.game.saved_player_color = 1;
     w.game.under_player = {FLOOR, 1, 2};
@@ -278,9 +284,11 @@ TEST_F(WorldOps, StartGameResetsTheGameAndTheCounters) {
     w.game.scroll_colors.fill(0);
     w.game.scroll_flash_color = 3;
     w.game.half_cycle_toggle = 1;
+    w.board.header.player_lock_ns = w.board.header.player_lock_ew = 1;
     w.board.header.player_lock_attack = 1;
     w.board.header.music_volume = 10;
     w.board.header.volume_step = 8;
+    w.board.header.volume_target = 50;
     w.board.header.time_limit = 300;  // the current board's limit, not the first board's
     w.header.starting_lives = 4;
     w.header.starting_health = 60;
@@ -293,10 +301,12 @@ TEST_F(WorldOps, StartGameResetsTheGameAndTheCounters) {
     start_game(ctx());
     for (uint8_t k : w.game.keys) EXPECT_EQ(k, 127);
     EXPECT_EQ(w.game.score, 0u);
-    EXPECT_EQ(w.game.blind_timer, 0);
-    EXPECT_EQ(w.game.wind_timer, 0);
+    for (uint8_t timer : {w.game.blind_timer, w.game.firewalker_timer, w.game.freeze_timer,
+                          w.game.slow_timer, w.game.wind_timer})
+        EXPECT_EQ(timer, 0);
     EXPECT_EQ(w.game.saved_positions[4].board, 0);
     EXPECT_EQ(w.game.saved_positions[4].x, 0);
+    EXPECT_EQ(w.game.saved_positions[4].y, 0);
     EXPECT_EQ(w.game.saved_player_color, 29);
     EXPECT_EQ(w.game.under_player.id, 0);
     EXPECT_EQ(w.game.under_player.color, 7);
@@ -304,9 +314,12 @@ TEST_F(WorldOps, StartGameResetsTheGameAndTheCounters) {
     EXPECT_EQ(w.game.scroll_colors, (std::array<uint16_t, 5>{143, 135, 128, 143, 142}));
     EXPECT_EQ(w.game.scroll_flash_color, 15);
     EXPECT_EQ(w.game.half_cycle_toggle, 0);
+    EXPECT_EQ(w.board.header.player_lock_ns, 0);
+    EXPECT_EQ(w.board.header.player_lock_ew, 0);
     EXPECT_EQ(w.board.header.player_lock_attack, 0);
     EXPECT_EQ(w.board.header.music_volume, 255);
     EXPECT_EQ(w.board.header.volume_step, 0);
+    EXPECT_EQ(w.board.header.volume_target, 0);
     EXPECT_EQ(w.game.restart_x, 12);
     EXPECT_EQ(w.game.restart_y, 34);
     const char* names[] = {"GEMS",  "AMMO",   "LOBOMBS", "HIBOMBS", "COINS",
