@@ -61,6 +61,13 @@ TEST(WorldFileTool, NewWritesAnEmptyWorldThatInfoReads) {
     ASSERT_EQ(titled.status, 0);
     info = kwtool(s.t.dir.path, "info TITLED.KWT --json");
     EXPECT_NE(info.out.find("\"title\": \"My \\\"World\\\"\""), std::string::npos) << info.out;
+    // The title stands centred in the 74 columns of the first view, on row 4.
+    ASSERT_EQ(s.load("TITLED.KWT"), 0);
+    s.t.store.switch_board(0);
+    const int at = (74 - 10) / 2 + 4 * s.board().header.array_width;
+    EXPECT_EQ(s.board().level_id[at], TEXT);
+    EXPECT_EQ(s.board().level_param[at], 'M');
+    EXPECT_EQ(s.board().level_id[at - 1], SPACE);
 }
 
 TEST(WorldFileTool, InfoOfAWorldWithBoardsAndProtection) {

@@ -1,7 +1,9 @@
 // kwtool new FILE [--title TEXT]: writes a new world as the program makes one
 // (one cleared board 0, the default character set and palette). With --title
 // board 0 is named TEXT (at most 24 characters) and shows it as Text things
-// centred on the board's fifth row, so the world opens on a title board.
+// centred in the first view on the board's fifth row, so the world opens on a
+// title board.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,7 +25,10 @@ constexpr int TITLE_ROW = 4;
 void draw_title(World& world, std::string_view title) {
     Board& b = world.board;
     int width = b.header.board_width;
-    int start = (width - static_cast<int>(title.size())) / 2;
+    // Centred in the part of the board the first view shows (the player
+    // starts at the top-left corner, so the view starts there too).
+    const int shown = std::min<int>(width, b.header.viewport_width);
+    int start = (shown - static_cast<int>(title.size())) / 2;
     if (start < 0) start = 0;
     for (size_t i = 0; i < title.size() && start + static_cast<int>(i) < width; ++i) {
         if (title[i] == ' ') continue;
