@@ -223,7 +223,7 @@ private:
     void key_event(KeyScan key, bool down) {
         ScriptEvent e;
         e.tick = time_;
-        e.kind = ScriptEvent::KEY;
+        e.kind = ScriptEvent::Kind::KEY;
         e.key.scan = key.scan;
         e.key.extended = key.extended;
         e.key.down = down;
@@ -233,7 +233,7 @@ private:
     void char_event(uint8_t c) {
         ScriptEvent e;
         e.tick = time_;
-        e.kind = ScriptEvent::KEY;
+        e.kind = ScriptEvent::Kind::KEY;
         e.key.ch = c;
         e.key.plain = c;
         script_.events.push_back(e);
@@ -277,7 +277,7 @@ private:
     void pointer_event(uint8_t bits) {
         ScriptEvent e;
         e.tick = time_;
-        e.kind = ScriptEvent::POINTER;
+        e.kind = ScriptEvent::Kind::POINTER;
         e.pointer.state = pointer_;
         e.pointer.bits = bits;
         script_.events.push_back(e);
@@ -369,7 +369,7 @@ void HeadlessInput::move_mouse(uint16_t x, uint16_t y) {
 }
 
 void HeadlessInput::deliver(const ScriptEvent& event) {
-    if (event.kind == ScriptEvent::POINTER) {
+    if (event.kind == ScriptEvent::Kind::POINTER) {
         pointer_ = event.pointer.state;
         if (mouse_sink_ && script_.mouse_present) mouse_sink_->mouse_event(event.pointer);
         return;
@@ -393,7 +393,7 @@ void HeadlessInput::poll() {
     while (next_ < script_.events.size()) {
         const ScriptEvent& e = script_.events[next_];
         if (start_tick_ + e.tick > now) break;
-        if (e.kind == ScriptEvent::KEY && e.key.down && key_sink_ && !key_sink_->typed_room()) break;
+        if (e.kind == ScriptEvent::Kind::KEY && e.key.down && key_sink_ && !key_sink_->typed_room()) break;
         ++next_;
         deliver(e);
     }

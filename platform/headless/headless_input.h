@@ -22,9 +22,9 @@
 namespace kw {
 
 struct ScriptEvent {
-    enum Kind : uint8_t { KEY, POINTER };
+    enum class Kind : uint8_t { KEY, POINTER };
     uint64_t tick = 0;  // ticks after the script was loaded
-    Kind kind = KEY;
+    Kind kind = Kind::KEY;
     KeyEvent key;           // KEY: scan, extended and down; a character without a key of its
                             // own has scan 0 and its code in ch
     PointerEvent pointer;   // POINTER: where the pointer goes, the buttons, the driver bits

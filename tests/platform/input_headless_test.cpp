@@ -76,7 +76,7 @@ TEST(InputScript, EventsAndTheirTimes) {
     EXPECT_EQ(e[5].key.scan, 0x2A);
     EXPECT_FALSE(e[5].key.down);
     // A click away from the pointer: a move, a press and a release.
-    EXPECT_EQ(e[6].kind, ScriptEvent::POINTER);
+    EXPECT_EQ(e[6].kind, ScriptEvent::Kind::POINTER);
     EXPECT_EQ(e[6].pointer.bits, MOUSE_MOVED);
     EXPECT_EQ(e[6].pointer.state.x, 80);
     EXPECT_EQ(e[6].pointer.state.y, 70);

@@ -99,7 +99,7 @@ TEST(CommandLine, OptionsAndOutcomes) {
     };
     for (const Case& c : cases) {
         std::string shown;
-        for (auto a : c.args) shown += "[" + std::string(a) + "]";
+        for (auto a : c.args) shown.append("[").append(a).append("]");
         SCOPED_TRACE(shown);
         CommandLine got = parse_command_line(c.args);
         EXPECT_EQ(got.outcome, c.outcome);

@@ -131,7 +131,11 @@ std::string state_json(Context& ctx, const Engine& engine, long cycles) {
     constexpr const char* names[] = {"GEMS",  "AMMO",   "LOBOMBS", "HIBOMBS", "COINS",
                                      "LIVES", "HEALTH", "TIME",    "INVINCO"};
     for (const char* name : names) {
-        out += "\"" + std::string(name) + "\": " + std::to_string(get_counter(ctx, name, 0)) + ", ";
+        // Appended piece by piece: GCC 12 takes a literal + temporary string for an
+        // overlapping copy (-Wrestrict) in optimised builds.
+        out += '"';
+        out += name;
+        out += "\": " + std::to_string(get_counter(ctx, name, 0)) + ", ";
     }
     out += "\"SCORE\": " + std::to_string(w.game.score) + "},\n";
     out += "  \"message\": ";

@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kw {
@@ -122,28 +123,39 @@ TEST_F(SdlDisplayTest, F11TogglesTheFullScreen) {
     expect_letterboxed(false);
 }
 
+// Pacing is checked from below: however fast the machine, 35 retraces cannot
+// come sooner than half a second, and a display that stops waiting is caught
+// on any machine. A loaded machine only makes them later, so the bound from
+// above is generous: it catches a display that waits far too long per frame
+// (a frame of a tenth of a second would take 3.5 s) without failing on a busy
+// machine.
 TEST_F(SdlDisplayTest, PacesRetracesAtSeventyFramesASecond) {
+    using Clock = std::chrono::steady_clock;
     display->wait_retrace();
     uint64_t start_frames = display->frames();
-    uint32_t start = SDL_GetTicks();
+    auto start = Clock::now();
     for (int i = 0; i < 35; ++i) display->wait_retrace();
-    uint32_t took = SDL_GetTicks() - start;
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     EXPECT_EQ(display->frames(), start_frames + 35);
-    EXPECT_GE(took, 420u);   // half a second, less the few frames a late start catches up
-    EXPECT_LE(took, 1500u);  // a loaded machine may be slow, never fast
+    // Half a second, less the few frames a late start may catch up.
+    EXPECT_GE(took.count(), (35 - 3) * 1000 / FRAMES_PER_SECOND);
+    EXPECT_LT(took.count(), 3000);
 }
 
-// A window held open for a manual look (KW_SDL_HOLD=seconds), e.g. under
-// Xvfb with `import -window root shot.png`.
-TEST_F(SdlDisplayTest, HoldsTheWindowForAManualCheck) {
-    const char* hold = std::getenv("KW_SDL_HOLD");
-    if (hold == nullptr) GTEST_SKIP() << "set KW_SDL_HOLD to keep the window open";
-    display->set_blink(true);
-    page[80 * 3 + 5] = ScreenCell{'B', 0x9E};  // blinking text
-    display->set_cursor_shape(CURSOR_UNDERLINE);
-    display->move_cursor(10, 12);
-    int frames = std::atoi(hold) * FRAMES_PER_SECOND;
-    for (int i = 0; i < frames && !display->events().quit_requested(); ++i) display->wait_retrace();
+// After a stall (a slow disk, a debugger) the display draws at most a few
+// frames at once to catch up, then paces again: 14 retraces after a stall of
+// a fifth of a second still take at least 11 frame times. The bound holds on
+// any machine, since a slower one only takes longer.
+TEST_F(SdlDisplayTest, CatchesUpOnlyAFewFramesAfterAStall) {
+    using Clock = std::chrono::steady_clock;
+    display->wait_retrace();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    uint64_t start_frames = display->frames();
+    auto start = Clock::now();
+    for (int i = 0; i < 14; ++i) display->wait_retrace();
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    EXPECT_EQ(display->frames(), start_frames + 14);
+    EXPECT_GE(took.count(), (14 - 3) * 1000 / FRAMES_PER_SECOND);
 }
 
 }  // namespace
