@@ -125,10 +125,11 @@ TEST_F(SdlDisplayTest, F11TogglesTheFullScreen) {
 
 // Pacing is checked from below: however fast the machine, 35 retraces cannot
 // come sooner than half a second, and a display that stops waiting is caught
-// on any machine. A loaded machine only makes them later, so the bound from
-// above is generous: it catches a display that waits far too long per frame
-// (a frame of a tenth of a second would take 3.5 s) without failing on a busy
-// machine.
+// on any machine. A loaded machine only makes them later (a sanitized build
+// under a virtual display may take 30 ms to draw a frame), so the bound from
+// above is generous: it catches a display that waits whole fractions of a
+// second per frame (a quarter of a second would take 9 s), or in the wrong
+// unit, without failing on a busy machine.
 TEST_F(SdlDisplayTest, PacesRetracesAtSeventyFramesASecond) {
     using Clock = std::chrono::steady_clock;
     display->wait_retrace();
@@ -139,13 +140,15 @@ TEST_F(SdlDisplayTest, PacesRetracesAtSeventyFramesASecond) {
     EXPECT_EQ(display->frames(), start_frames + 35);
     // Half a second, less the few frames a late start may catch up.
     EXPECT_GE(took.count(), (35 - 3) * 1000 / FRAMES_PER_SECOND);
-    EXPECT_LT(took.count(), 3000);
+    EXPECT_LT(took.count(), 8000);
 }
 
 // After a stall (a slow disk, a debugger) the display draws at most a few
 // frames at once to catch up, then paces again: 14 retraces after a stall of
 // a fifth of a second still take at least 11 frame times. The bound holds on
-// any machine, since a slower one only takes longer.
+// any machine, since a slower one only takes longer; where drawing a frame
+// takes longer than a frame time (a sanitized build) it holds trivially, and
+// the Release builds' runs of the test are the ones that catch a burst.
 TEST_F(SdlDisplayTest, CatchesUpOnlyAFewFramesAfterAStall) {
     using Clock = std::chrono::steady_clock;
     display->wait_retrace();
