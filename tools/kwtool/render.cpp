@@ -64,17 +64,15 @@ int render_command(int argc, char** argv) {
         ->required()
         ->check(decimal(0, BOARD_COUNT - 1))
         ->type_name("N");
-    app.add_option("-o,--output", output, "the picture")->required()->type_name("OUT");
+    app.add_option("-o,--output", output, "the picture: .png or .pcx in any case")
+        ->required()
+        ->check(picture_name())
+        ->type_name("OUT");
     CLI::Option* password_opt =
         app.add_option("--password", password, "the password of a protected world")
             ->type_name("PW");
     if (std::optional<int> done = parse_command_line(app, argc, argv, USAGE)) return *done;
-    const std::optional<PictureFormat> format = picture_format(output);
-    if (!format) {
-        std::fprintf(stderr, "kwtool render: %s: the picture must end in .png or .pcx\n",
-                     output.c_str());
-        return 2;
-    }
+    const std::optional<PictureFormat> format = picture_format(output);  // checked above
     const char* password_given = password_opt->empty() ? nullptr : password.c_str();
 
     HeadlessWorld hw;
