@@ -104,10 +104,6 @@ bool same_name(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool ends_with_sav(std::string_view name) {
-    return name.size() >= 4 && same_name(name.substr(name.size() - 4), ".sav");
-}
-
 struct Chosen {
     int board;  // -1 for the global robot
     int slot;
@@ -137,7 +133,7 @@ int disasm_program_file(const std::string& path, const DisplayOptions& options) 
 int disasm_world(const char* path, int only_board, const char* robot, bool global,
                  const char* password, const DisplayOptions& options) {
     HeadlessWorld hw;
-    const bool saved_game = ends_with_sav(path);
+    const bool saved_game = is_saved_game_name(path);
     if (!hw.load(path, PASSWORD_NONE, saved_game)) {
         std::fprintf(stderr, "kwtool disasm: %s: %s\n", path, hw.last_report().c_str());
         if (!hw.missing_file())

@@ -18,6 +18,7 @@
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/cp437_text.h"
 #include "tools/kwtool/headless_world.h"
+#include "tools/kwtool/tool_files.h"
 #include "world/board_store.h"
 #include "world/protection.h"
 #include "world/world.h"
@@ -28,18 +29,6 @@ namespace kw::tool {
 namespace {
 
 constexpr const char* USAGE = "usage: kwtool info FILE [--json] [--password PW]\n";
-
-bool ends_with_sav(std::string_view name) {
-    if (name.size() < 4) return false;
-    std::string_view tail = name.substr(name.size() - 4);
-    const char* want = ".sav";
-    for (int i = 0; i < 4; ++i) {
-        char c = tail[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != want[i]) return false;
-    }
-    return true;
-}
 
 struct BoardFacts {
     int number;
@@ -69,7 +58,7 @@ int info_command(int argc, char** argv) {
     const char* password = password_opt->empty() ? nullptr : password_text_given.c_str();
 
     HeadlessWorld hw;
-    const bool saved_game = ends_with_sav(path);
+    const bool saved_game = is_saved_game_name(path);
     // Every protected world needs its password here, whatever its mode:
     // inspecting a world shows what its author protected. It is checked once
     // the file is read, since the key comes from the password in the file.

@@ -37,18 +37,6 @@ namespace {
 constexpr const char* USAGE =
     "usage: kwtool render FILE --board N -o OUT.png|OUT.pcx [--password PW]\n";
 
-bool ends_with_sav(std::string_view name) {
-    if (name.size() < 4) return false;
-    const std::string_view tail = name.substr(name.size() - 4);
-    const char* want = ".sav";
-    for (int i = 0; i < 4; ++i) {
-        char c = tail[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != want[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int render_command(int argc, char** argv) {
@@ -77,7 +65,7 @@ int render_command(int argc, char** argv) {
 
     HeadlessWorld hw;
     World& world = hw.world();
-    const bool saved_game = ends_with_sav(path.c_str());
+    const bool saved_game = is_saved_game_name(path.c_str());
     // The password is checked once the file is read: its key comes from the
     // password the file holds.
     if (!hw.load(path.c_str(), PASSWORD_NONE, saved_game)) {

@@ -8,6 +8,18 @@ namespace kw::tool {
 
 namespace fs = std::filesystem;
 
+bool is_saved_game_name(std::string_view name) {
+    if (name.size() < 4) return false;
+    const std::string_view tail = name.substr(name.size() - 4);
+    const char* want = ".sav";
+    for (size_t i = 0; i < 4; ++i) {
+        char c = tail[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c != want[i]) return false;
+    }
+    return true;
+}
+
 std::optional<std::vector<uint8_t>> read_whole_file(Files& files, std::string_view path) {
     // Opening a directory for reading succeeds; reading it does not, and a
     // short read cannot tell that from an empty file.

@@ -20,6 +20,10 @@
 
 namespace kw::tool {
 
+// Whether kwtool reads the file as a saved game rather than a world: its name
+// ends in ".SAV", in any case.
+bool is_saved_game_name(std::string_view name);
+
 // The bytes of a file, or none when it is not there, is a directory or cannot
 // be read to its end.
 std::optional<std::vector<uint8_t>> read_whole_file(Files& files, std::string_view path);
