@@ -249,6 +249,13 @@ TEST_F(KwtoolFailures, WrongCommandLinesSayWhatIsWrong) {
         EXPECT_NE(kwtool(c.args).err.find("usage: kwtool " + command), std::string::npos)
             << c.args;
     }
+
+    // An option given twice is no mistake: the last value counts.
+    s.t.store.store_current();
+    ASSERT_EQ(s.save("GOOD.KWT"), 0);
+    const Outcome twice = kwtool("run GOOD.KWT --cycles 1 --state - --cycles 3");
+    ASSERT_EQ(twice.status, 0) << twice.err;
+    EXPECT_NE(twice.out.find("\"cycles\": 3,"), std::string::npos) << twice.out;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ constexpr size_t MAX_PROGRAM_SIZE = 65535;
 int asm_command(int argc, char** argv) {
     std::string in;
     std::string out;
-    CLI::App app("Assembles a robot program text file (one program line per text line) into "
+    CommandLine app("Assembles a robot program text file (one program line per text line) into "
                  "program bytes.",
                  "kwtool asm");
     app.add_option("IN.txt", in, "the program text")->required();

@@ -1,5 +1,5 @@
 // The command lines of kwtool's commands, parsed by CLI11. Each command
-// describes its options on a CLI::App and hands its arguments (those after
+// describes its options on a CommandLine (a CLI::App) and hands its arguments (those after
 // the command's name) to parse_command_line, which answers --help and wrong
 // command lines the same way for every command.
 #pragma once
@@ -7,8 +7,19 @@
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kw::tool {
+
+// A command's options. An option given twice takes the last value, as the
+// commands always did, so that a script can add to a line it was handed.
+class CommandLine : public CLI::App {
+public:
+    CommandLine(std::string description, std::string name)
+        : CLI::App(std::move(description), std::move(name)) {
+        option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+};
 
 // The exit status when the command line has settled the matter: 0 after
 // --help (the help on standard output), 2 after a wrong command line (what is

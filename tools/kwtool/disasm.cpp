@@ -219,7 +219,7 @@ int disasm_command(int argc, char** argv) {
     bool global = false;
     bool uppercase = false;
     bool base16 = false;
-    CLI::App app("Prints the robot programs of a world (or saved game) as text, each under a "
+    CommandLine app("Prints the robot programs of a world (or saved game) as text, each under a "
                  "heading; one program alone without.",
                  "kwtool disasm");
     CLI::Option* world_opt =

@@ -44,7 +44,7 @@ int info_command(int argc, char** argv) {
     std::string path_text;
     std::string password_text_given;
     bool json = false;
-    CLI::App app("What a world or saved game holds: its title, version, protection and each "
+    CommandLine app("What a world or saved game holds: its title, version, protection and each "
                  "board's size, shape, overlay, module and counts of robots, scrolls and "
                  "sensors.",
                  "kwtool info");

@@ -47,7 +47,7 @@ void draw_title(World& world, std::string_view title) {
 int new_command(int argc, char** argv) {
     std::string path_text;
     std::string title_text;
-    CLI::App app("Writes a new empty world; with a title, board 0 is named and shows it.",
+    CommandLine app("Writes a new empty world; with a title, board 0 is named and shows it.",
                  "kwtool new");
     app.add_option("FILE", path_text, "the world file to write")->required();
     CLI::Option* title_opt =

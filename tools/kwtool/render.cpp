@@ -44,7 +44,7 @@ int render_command(int argc, char** argv) {
     long board_number = -1;
     std::string output;
     std::string password;
-    CLI::App app("Draws board N as the game shows it into a PNG or PCX picture (picked by the "
+    CommandLine app("Draws board N as the game shows it into a PNG or PCX picture (picked by the "
                  "output's extension).",
                  "kwtool render");
     app.add_option("FILE", path, "the world file or saved game (.SAV)")->required();

@@ -71,7 +71,7 @@ struct RunTexts {
 };
 
 std::optional<int> parse(int argc, char** argv, RunOptions& o, RunTexts& t) {
-    CLI::App app("Plays a world headless from its first board for N cycles, then writes the "
+    CommandLine app("Plays a world headless from its first board for N cycles, then writes the "
                  "last frame and the state.",
                  "kwtool run");
     app.add_option("FILE", t.path, "the world file")->required();
