@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,12 @@ TEST_F(ToolFiles, AWriteThatCannotBeginOrEndLeavesNothing) {
     // An injected input/output error on the first write.
     files.inject_device_error(EIO);
     EXPECT_FALSE(write_text_file(files, "plain", "z"));
+    EXPECT_EQ(contents("plain"), "x");
+    EXPECT_EQ(entries(), (std::set<std::string>{"folder", "plain"}));
+    // One whose handler ends the program (it throws, as Exit does).
+    files.set_device_error_handler([](uint8_t) -> bool { throw std::runtime_error("exit"); });
+    files.inject_device_error(EIO);
+    EXPECT_THROW((void)write_text_file(files, "plain", "z"), std::runtime_error);
     EXPECT_EQ(contents("plain"), "x");
     EXPECT_EQ(entries(), (std::set<std::string>{"folder", "plain"}));
 }

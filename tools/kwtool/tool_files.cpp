@@ -55,14 +55,23 @@ bool write_whole_file(Files& files, std::string_view path, std::span<const uint8
     std::string temp;
     File file = files.create_beside(path, temp);
     if (!file.is_open()) return false;
-    bool ok = file.write(bytes);
+    // The new file goes however the write ends (a device error handler may
+    // throw), unless it has taken the target's place.
+    struct RemoveUnlessReplaced {
+        File& file;
+        const std::string& path;
+        bool replaced = false;
+        ~RemoveUnlessReplaced() {
+            if (replaced) return;
+            file.close();
+            std::error_code ec;
+            fs::remove(path, ec);
+        }
+    } guard{file, temp};
+    const bool written = file.write(bytes);
     file.close();
-    ok = ok && files.replace(temp, path);
-    if (!ok) {
-        std::error_code ec;
-        fs::remove(temp, ec);
-    }
-    return ok;
+    guard.replaced = written && files.replace(temp, path);
+    return guard.replaced;
 }
 
 bool write_text_file(Files& files, std::string_view path, std::string_view text) {
