@@ -81,9 +81,8 @@ TEST_F(KwtoolFailures, WorldReadersRefuseJunkAndTruncatedWorlds) {
     const struct {
         const char* name;
         size_t length;
-    } cuts[] = {{"CUT10.KWT", 10},
-                {"CUTHALF.KWT", good.size() / 2},
-                {"CUTLAST.KWT", good.size() - 1}};
+    } cuts[] = {
+        {"CUT10.KWT", 10}, {"CUTHALF.KWT", good.size() / 2}, {"CUTLAST.KWT", good.size() - 1}};
     for (const auto& c : cuts) s.write(c.name, {good.begin(), good.begin() + c.length});
 
     std::vector<std::string> files = {"JUNK.KWT", "JUNK.SAV", "EMPTY.KWT"};
@@ -139,7 +138,8 @@ TEST_F(KwtoolFailures, RunRefusesAKeyScriptItCannotRead) {
     s.t.store.store_current();  // a world is saved from its stored boards
     ASSERT_EQ(s.save("GOOD.KWT"), 0);
     fs::create_directory(s.path("keys"));
-    expect_refused("run GOOD.KWT --keys missing.txt --state out.json", 1, "cannot read missing.txt");
+    expect_refused("run GOOD.KWT --keys missing.txt --state out.json", 1,
+                   "cannot read missing.txt");
     expect_refused("run GOOD.KWT --keys keys --state out.json", 1, "cannot read keys");
     expect_refused("run GOOD.KWT --keys GOOD.KWT/keys.txt --state out.json", 1,
                    "cannot read GOOD.KWT/keys.txt");
@@ -194,8 +194,9 @@ TEST_F(KwtoolFailures, EveryCommandExplainsItselfOnHelp) {
         std::vector<std::string> options;
     } cases[] = {
         {"asm", {"IN.txt", "-o,--output"}},
-        {"disasm", {"WORLD", "--program", "--board", "--robot", "--global", "--password",
-                    "--uppercase", "--base16"}},
+        {"disasm",
+         {"WORLD", "--program", "--board", "--robot", "--global", "--password", "--uppercase",
+          "--base16"}},
         {"info", {"FILE", "--json", "--password"}},
         {"new", {"FILE", "--title"}},
         {"render", {"FILE", "--board", "-o,--output", "--password"}},
@@ -209,9 +210,9 @@ TEST_F(KwtoolFailures, EveryCommandExplainsItselfOnHelp) {
                 const Outcome o = kwtool(args);
                 EXPECT_EQ(o.status, 0) << args << "\n" << o.err;
                 EXPECT_EQ(o.err, "") << args;
-                EXPECT_NE(o.out.find("Usage: kwtool " + std::string(c.command)),
-                          std::string::npos)
-                    << args << "\n" << o.out;
+                EXPECT_NE(o.out.find("Usage: kwtool " + std::string(c.command)), std::string::npos)
+                    << args << "\n"
+                    << o.out;
                 for (const std::string& option : c.options)
                     EXPECT_NE(o.out.find(option), std::string::npos) << args << ": " << option;
             }
@@ -246,8 +247,7 @@ TEST_F(KwtoolFailures, WrongCommandLinesSayWhatIsWrong) {
     for (const auto& c : cases) {
         const std::string command = std::string(c.args).substr(0, std::string(c.args).find(' '));
         expect_refused(c.args, 2, c.message);
-        EXPECT_NE(kwtool(c.args).err.find("usage: kwtool " + command), std::string::npos)
-            << c.args;
+        EXPECT_NE(kwtool(c.args).err.find("usage: kwtool " + command), std::string::npos) << c.args;
     }
 
     // An option given twice is no mistake: the last value counts.

@@ -26,13 +26,12 @@ constexpr size_t MAX_PROGRAM_SIZE = 65535;
 int asm_command(int argc, char** argv) {
     std::string in;
     std::string out;
-    CommandLine app("Assembles a robot program text file (one program line per text line) into "
-                 "program bytes.",
-                 "kwtool asm");
+    CommandLine app(
+        "Assembles a robot program text file (one program line per text line) into "
+        "program bytes.",
+        "kwtool asm");
     app.add_option("IN.txt", in, "the program text")->required();
-    app.add_option("-o,--output", out, "where the program bytes go")
-        ->required()
-        ->type_name("OUT");
+    app.add_option("-o,--output", out, "where the program bytes go")->required()->type_name("OUT");
     if (std::optional<int> done = parse_command_line(app, argc, argv, USAGE)) return *done;
 
     Files files;

@@ -33,9 +33,9 @@ CLI::Validator decimal(long low, long high) {
     return CLI::Validator(
         [low, high, range](std::string& text) -> std::string {
             // CLI11 would also read "010" as octal and "0x10" as hexadecimal.
-            const bool digits = !text.empty() && text.size() <= 18 &&
-                                std::all_of(text.begin(), text.end(),
-                                            [](char c) { return c >= '0' && c <= '9'; });
+            const bool digits =
+                !text.empty() && text.size() <= 18 &&
+                std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
             const long value = digits ? std::stol(text) : -1;
             if (digits && value >= low && value <= high) return {};
             // Appended piece by piece: GCC 12 warns falsely (restrict) on

@@ -219,18 +219,20 @@ int disasm_command(int argc, char** argv) {
     bool global = false;
     bool uppercase = false;
     bool base16 = false;
-    CommandLine app("Prints the robot programs of a world (or saved game) as text, each under a "
-                 "heading; one program alone without.",
-                 "kwtool disasm");
+    CommandLine app(
+        "Prints the robot programs of a world (or saved game) as text, each under a "
+        "heading; one program alone without.",
+        "kwtool disasm");
     CLI::Option* world_opt =
         app.add_option("WORLD", world_path, "the world file or saved game (.SAV)");
     CLI::Option* program_opt =
         app.add_option("--program", program_path,
                        "print one program's bytes (as asm writes them) instead of a world's")
             ->type_name("FILE");
-    CLI::Option* board_opt = app.add_option("--board", board, "only the robots of board N (0 to 149)")
-                                 ->check(decimal(0, BOARD_COUNT - 1))
-                                 ->type_name("N");
+    CLI::Option* board_opt =
+        app.add_option("--board", board, "only the robots of board N (0 to 149)")
+            ->check(decimal(0, BOARD_COUNT - 1))
+            ->type_name("N");
     CLI::Option* robot_opt =
         app.add_option("--robot", robot, "only the robots of that name (in any case) or slot")
             ->type_name("NAME|SLOT");

@@ -44,10 +44,11 @@ int info_command(int argc, char** argv) {
     std::string path_text;
     std::string password_text_given;
     bool json = false;
-    CommandLine app("What a world or saved game holds: its title, version, protection and each "
-                 "board's size, shape, overlay, module and counts of robots, scrolls and "
-                 "sensors.",
-                 "kwtool info");
+    CommandLine app(
+        "What a world or saved game holds: its title, version, protection and each "
+        "board's size, shape, overlay, module and counts of robots, scrolls and "
+        "sensors.",
+        "kwtool info");
     app.add_option("FILE", path_text, "the world file or saved game (.SAV)")->required();
     app.add_flag("--json", json, "print it as JSON");
     CLI::Option* password_opt =

@@ -48,7 +48,7 @@ int new_command(int argc, char** argv) {
     std::string path_text;
     std::string title_text;
     CommandLine app("Writes a new empty world; with a title, board 0 is named and shows it.",
-                 "kwtool new");
+                    "kwtool new");
     app.add_option("FILE", path_text, "the world file to write")->required();
     CLI::Option* title_opt =
         app.add_option("--title", title_text, "the title (at most 24 characters)")

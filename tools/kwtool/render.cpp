@@ -44,9 +44,10 @@ int render_command(int argc, char** argv) {
     long board_number = -1;
     std::string output;
     std::string password;
-    CommandLine app("Draws board N as the game shows it into a PNG or PCX picture (picked by the "
-                 "output's extension).",
-                 "kwtool render");
+    CommandLine app(
+        "Draws board N as the game shows it into a PNG or PCX picture (picked by the "
+        "output's extension).",
+        "kwtool render");
     app.add_option("FILE", path, "the world file or saved game (.SAV)")->required();
     app.add_option("--board", board_number, "the board to draw, 0 to 149")
         ->required()
@@ -89,8 +90,8 @@ int render_command(int argc, char** argv) {
         return 1;
     }
     if (!hw.make_current(board)) {
-        std::fprintf(stderr, "kwtool render: %s: board %d cannot be read: %s\n", path.c_str(), board,
-                     hw.last_report().c_str());
+        std::fprintf(stderr, "kwtool render: %s: board %d cannot be read: %s\n", path.c_str(),
+                     board, hw.last_report().c_str());
         return 1;
     }
     // A game started on this board: the inventory counters named, TIME at the

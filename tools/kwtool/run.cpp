@@ -71,30 +71,32 @@ struct RunTexts {
 };
 
 std::optional<int> parse(int argc, char** argv, RunOptions& o, RunTexts& t) {
-    CommandLine app("Plays a world headless from its first board for N cycles, then writes the "
-                 "last frame and the state.",
-                 "kwtool run");
+    CommandLine app(
+        "Plays a world headless from its first board for N cycles, then writes the "
+        "last frame and the state.",
+        "kwtool run");
     app.add_option("FILE", t.path, "the world file")->required();
-    app.add_option("--cycles", o.cycles, "the game cycles to play, up to 100000000 (1 if not given)")
+    app.add_option("--cycles", o.cycles,
+                   "the game cycles to play, up to 100000000 (1 if not given)")
         ->check(decimal(0, 100000000))
         ->type_name("N");
-    CLI::Option* keys = app.add_option("--keys", t.keys, "the input script to play")
-                            ->type_name("SCRIPT");
+    CLI::Option* keys =
+        app.add_option("--keys", t.keys, "the input script to play")->type_name("SCRIPT");
     app.add_option("--seed", o.seed, "the random generator's seed, 0 to 65535 (0 if not given)")
         ->check(decimal(0, 65535))
         ->type_name("S");
-    CLI::Option* password = app.add_option("--password", t.password,
-                                           "the password of a world that may not be played")
-                                ->type_name("PW");
+    CLI::Option* password =
+        app.add_option("--password", t.password, "the password of a world that may not be played")
+            ->type_name("PW");
     CLI::Option* screen =
         app.add_option("--screen", t.screen,
                        "the last frame: .png as the display shows it, .pcx the shown page")
             ->check(picture_name())
             ->type_name("OUT.png|OUT.pcx");
-    CLI::Option* state =
-        app.add_option("--state", t.state, "the state after the last cycle as JSON (- for "
-                                           "standard output)")
-            ->type_name("OUT.json");
+    CLI::Option* state = app.add_option("--state", t.state,
+                                        "the state after the last cycle as JSON (- for "
+                                        "standard output)")
+                             ->type_name("OUT.json");
     if (std::optional<int> done = parse_command_line(app, argc, argv, USAGE)) return done;
     o.path = t.path.c_str();
     if (!keys->empty()) o.keys = t.keys.c_str();
@@ -115,8 +117,8 @@ std::string state_json(Context& ctx, const Engine& engine, long cycles) {
                             : std::string();
     out["player"] = {{"x", w.game.player_x}, {"y", w.game.player_y}};
     nlohmann::ordered_json counters;
-    for (const char* name : {"GEMS", "AMMO", "LOBOMBS", "HIBOMBS", "COINS", "LIVES", "HEALTH",
-                             "TIME", "INVINCO"})
+    for (const char* name :
+         {"GEMS", "AMMO", "LOBOMBS", "HIBOMBS", "COINS", "LIVES", "HEALTH", "TIME", "INVINCO"})
         counters[name] = get_counter(ctx, name, 0);
     counters["SCORE"] = w.game.score;
     out["counters"] = counters;
