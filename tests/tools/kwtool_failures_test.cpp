@@ -57,14 +57,15 @@ struct KwtoolFailures : ::testing::Test {
 
     // A failure as a user should see it: the status, a message that names
     // the file, no sanitizer report, and the directory as it was.
-    void expect_refused(const std::string& args, int status, const std::string& names) {
+    Outcome expect_refused(const std::string& args, int status, const std::string& names) {
         const std::set<std::string> before = entries();
-        const Outcome o = kwtool(args);
+        Outcome o = kwtool(args);
         EXPECT_EQ(o.status, status) << args << "\n" << o.err;
         EXPECT_NE(o.err.find(names), std::string::npos) << args << "\n" << o.err;
         EXPECT_EQ(o.err.find("Sanitizer"), std::string::npos) << args << "\n" << o.err;
         EXPECT_EQ(o.err.find("runtime error"), std::string::npos) << args << "\n" << o.err;
         EXPECT_EQ(entries(), before) << args << ": a file was left behind or removed";
+        return o;
     }
 };
 
@@ -246,8 +247,8 @@ TEST_F(KwtoolFailures, WrongCommandLinesSayWhatIsWrong) {
     };
     for (const auto& c : cases) {
         const std::string command = std::string(c.args).substr(0, std::string(c.args).find(' '));
-        expect_refused(c.args, 2, c.message);
-        EXPECT_NE(kwtool(c.args).err.find("usage: kwtool " + command), std::string::npos) << c.args;
+        const Outcome o = expect_refused(c.args, 2, c.message);
+        EXPECT_NE(o.err.find("usage: kwtool " + command), std::string::npos) << c.args;
     }
 
     // An option given twice is no mistake: the last value counts.
