@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "tests/world/world_file_fixture.h"
@@ -20,6 +21,12 @@ int kwtool(const std::string& dir, const std::string& args) {
 
 std::string text_of(const std::vector<uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
+}
+
+// The state a run wrote; an empty object when it is not JSON.
+nlohmann::json state_of(const std::vector<uint8_t>& bytes) {
+    nlohmann::json state = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    return state.is_discarded() ? nlohmann::json::object() : state;
 }
 
 // A world whose first board is board 0, 60 x 20, with a time limit of 3, the
@@ -43,17 +50,14 @@ TEST_F(RunTool, PlaysTheCyclesAndWritesTheState) {
     ASSERT_EQ(kwtool(s.t.dir.path, "run TIMED.KWT --cycles 7 --state out.json --screen out.png"), 0)
         << text_of(s.read("stderr.txt"));
     const std::string json = text_of(s.read("out.json"));
-    EXPECT_NE(json.find("\"cycles\": 7"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"board\": 0"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"board_name\": \"Start \xE2\x98\xBB\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"player\": {\"x\": 4, \"y\": 6}"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"HEALTH\": 90"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"TIME\": 3"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"LIVES\": 7"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"SCORE\": 0"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"message\": \"Out of time!\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"message_timer\": 158"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"game_over\": false"), std::string::npos) << json;
+    // Compared parsed, so that the kind of each value counts (a number, not
+    // its text; false, not 0) and the spacing does not.
+    EXPECT_EQ(state_of(s.read("out.json")), nlohmann::json::parse(R"({
+        "cycles": 7, "board": 0, "board_name": "Start \u263b", "player": {"x": 4, "y": 6},
+        "counters": {"GEMS": 0, "AMMO": 0, "LOBOMBS": 0, "HIBOMBS": 0, "COINS": 0, "LIVES": 7,
+                     "HEALTH": 90, "TIME": 3, "INVINCO": 0, "SCORE": 0},
+        "message": "Out of time!", "message_timer": 158, "game_over": false})"))
+        << json;
 
     // "-" prints the same state on standard output.
     ASSERT_EQ(kwtool(s.t.dir.path, "run TIMED.KWT --cycles 7 --state -"), 0);
@@ -80,11 +84,10 @@ TEST_F(RunTool, KeysComeFromTheScript) {
     const std::string script = "at 300 down SPACE\ndown RIGHT\n";
     s.write("keys.txt", std::vector<uint8_t>(script.begin(), script.end()));
     ASSERT_EQ(kwtool(s.t.dir.path, "run KEYS.KWT --cycles 2 --keys keys.txt --state a.json"), 0);
-    EXPECT_NE(text_of(s.read("a.json")).find("\"message\": \"\""), std::string::npos);
+    EXPECT_EQ(state_of(s.read("a.json"))["message"], "") << text_of(s.read("a.json"));
     ASSERT_EQ(kwtool(s.t.dir.path, "run KEYS.KWT --cycles 60 --keys keys.txt --state b.json"), 0)
         << text_of(s.read("stderr.txt"));
-    EXPECT_NE(text_of(s.read("b.json")).find("\"message\": \"You are out of ammo!\""),
-              std::string::npos)
+    EXPECT_EQ(state_of(s.read("b.json"))["message"], "You are out of ammo!")
         << text_of(s.read("b.json"));
 }
 
@@ -92,9 +95,9 @@ TEST_F(RunTool, TheBundledWorldPlays) {
     const std::string world = std::string(KW_SOURCE_DIR) + "/data/QUELLAR.KWT";
     ASSERT_EQ(kwtool(s.t.dir.path, "run '" + world + "' --cycles 100 --state q.json"), 0)
         << text_of(s.read("stderr.txt"));
-    const std::string json = text_of(s.read("q.json"));
-    EXPECT_NE(json.find("\"board_name\": \"Quellar\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"cycles\": 100"), std::string::npos) << json;
+    const nlohmann::json state = state_of(s.read("q.json"));
+    EXPECT_EQ(state["board_name"], "Quellar") << state;
+    EXPECT_EQ(state["cycles"], 100) << state;
 }
 
 TEST_F(RunTool, FailuresGiveTheirExitCodes) {

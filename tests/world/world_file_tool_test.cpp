@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "tests/world/world_file_fixture.h"
@@ -44,11 +46,15 @@ TEST(WorldFileTool, NewWritesAnEmptyWorldThatInfoReads) {
     ASSERT_EQ(made.status, 0);
     ToolRun info = kwtool(s.t.dir.path, "info EMPTY.KWT --json");
     ASSERT_EQ(info.status, 0);
-    EXPECT_EQ(info.out,
-              "{\"title\": \"\", \"version\": 521, \"protection\": 0, \"saved_game\": false, "
-              "\"global_robot_length\": 2, \"boards\": [{\"number\": 0, \"name\": \"\", "
-              "\"width\": 100, \"height\": 50, \"shape\": 2, \"overlay_mode\": 0, \"mod\": \"\", "
-              "\"robots\": 0, \"scrolls\": 0, \"sensors\": 0}]}\n");
+    // Parsed JSON compares the fields and their kinds (a number is no text,
+    // false is no 0), whatever the spacing.
+    EXPECT_EQ(nlohmann::json::parse(info.out), nlohmann::json::parse(R"({
+        "title": "", "version": 521, "protection": 0, "saved_game": false,
+        "global_robot_length": 2,
+        "boards": [{"number": 0, "name": "", "width": 100, "height": 50, "shape": 2,
+                    "overlay_mode": 0, "mod": "", "robots": 0, "scrolls": 0, "sensors": 0}]})"))
+        << info.out;
+    EXPECT_EQ(std::count(info.out.begin(), info.out.end(), '\n'), 1) << "one line";
 
     // What kwtool wrote is the program's own new world: it loads back with
     // board 0 alone, and saving it again gives the same bytes.
@@ -60,7 +66,7 @@ TEST(WorldFileTool, NewWritesAnEmptyWorldThatInfoReads) {
     ToolRun titled = kwtool(s.t.dir.path, "new TITLED.KWT --title 'My \"World\"'");
     ASSERT_EQ(titled.status, 0);
     info = kwtool(s.t.dir.path, "info TITLED.KWT --json");
-    EXPECT_NE(info.out.find("\"title\": \"My \\\"World\\\"\""), std::string::npos) << info.out;
+    EXPECT_EQ(nlohmann::json::parse(info.out)["title"], "My \"World\"") << info.out;
     // The title stands centred in the 74 columns of the first view, on row 4.
     ASSERT_EQ(s.load("TITLED.KWT"), 0);
     s.t.store.switch_board(0);
@@ -81,15 +87,18 @@ TEST(WorldFileTool, InfoOfAWorldWithBoardsAndProtection) {
     EXPECT_EQ(kwtool(s.t.dir.path, "info SAMPLE.KWT --json --password nope").status, 1);
     ToolRun info = kwtool(s.t.dir.path, "info SAMPLE.KWT --json --password PASS");
     ASSERT_EQ(info.status, 0);
-    EXPECT_EQ(info.out,
-              "{\"title\": \"Title board\", \"version\": 521, \"protection\": 1, "
-              "\"saved_game\": false, \"global_robot_length\": 8, \"boards\": ["
-              "{\"number\": 0, \"name\": \"Title board\", \"width\": 100, \"height\": 50, "
-              "\"shape\": 2, \"overlay_mode\": 1, \"mod\": \"song.mod\", \"robots\": 2, "
-              "\"scrolls\": 1, \"sensors\": 1}, "
-              "{\"number\": 5, \"name\": \"Caf\xC3\xA9 \xE2\x98\xBA\", \"width\": 60, "
-              "\"height\": 20, \"shape\": 2, \"overlay_mode\": 0, \"mod\": \"\", \"robots\": 1, "
-              "\"scrolls\": 2, \"sensors\": 2}]}\n");
+    EXPECT_EQ(nlohmann::json::parse(info.out), nlohmann::json::parse(R"({
+        "title": "Title board", "version": 521, "protection": 1, "saved_game": false,
+        "global_robot_length": 8,
+        "boards": [{"number": 0, "name": "Title board", "width": 100, "height": 50, "shape": 2,
+                    "overlay_mode": 1, "mod": "song.mod", "robots": 2, "scrolls": 1,
+                    "sensors": 1},
+                   {"number": 5, "name": "Caf\u00e9 \u263a", "width": 60, "height": 20,
+                    "shape": 2, "overlay_mode": 0, "mod": "", "robots": 1, "scrolls": 2,
+                    "sensors": 2}]})"))
+        << info.out;
+    // The names are UTF-8 in the output itself, not escapes.
+    EXPECT_NE(info.out.find("Caf\xC3\xA9 \xE2\x98\xBA"), std::string::npos) << info.out;
 
     s.set_password(NO_PROTECTION, "");
     s.world().current_board = 5;

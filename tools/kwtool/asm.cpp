@@ -4,22 +4,19 @@
 // Every line that does not assemble is reported with its line number; when
 // any was, nothing is written and the exit status is 1.
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 
 #include "robot/program_text.h"
+#include "tools/kwtool/command_line.h"
 #include "tools/kwtool/commands.h"
+#include "tools/kwtool/tool_files.h"
 
 namespace kw::tool {
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: kwtool asm IN.txt -o OUT\n");
-    return 2;
-}
+constexpr const char* USAGE = "usage: kwtool asm IN.txt -o OUT\n";
 
 // The program length lives in a 16-bit field of the robot's record.
 constexpr size_t MAX_PROGRAM_SIZE = 65535;
@@ -27,45 +24,38 @@ constexpr size_t MAX_PROGRAM_SIZE = 65535;
 }  // namespace
 
 int asm_command(int argc, char** argv) {
-    const char* in = nullptr;
-    const char* out = nullptr;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
-            out = argv[++i];
-        } else if (!in && argv[i][0] != '-') {
-            in = argv[i];
-        } else {
-            return usage();
-        }
-    }
-    if (!in || !out) return usage();
+    std::string in;
+    std::string out;
+    CommandLine app(
+        "Assembles a robot program text file (one program line per text line) into "
+        "program bytes.",
+        "kwtool asm");
+    app.add_option("IN.txt", in, "the program text")->required();
+    app.add_option("-o,--output", out, "where the program bytes go")->required()->type_name("OUT");
+    if (std::optional<int> done = parse_command_line(app, argc, argv, USAGE)) return *done;
 
-    std::ifstream file(in, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "kwtool asm: cannot read %s\n", in);
+    Files files;
+    const std::optional<std::string> text = read_text_file(files, in);
+    if (!text) {
+        std::fprintf(stderr, "kwtool asm: cannot read %s\n", in.c_str());
         return 1;
     }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
-    TextAssembly result = text_to_program(text);
+    TextAssembly result = text_to_program(*text);
     for (const RejectedLine& r : result.rejected) {
-        std::fprintf(stderr, "%s:%d: %s: %s\n", in, r.number,
+        std::fprintf(stderr, "%s:%d: %s: %s\n", in.c_str(), r.number,
                      r.too_long ? "Line too long to import" : "Bad robot command", r.text.c_str());
     }
     if (!result.rejected.empty()) return 1;
     if (result.program.size() > MAX_PROGRAM_SIZE) {
         std::fprintf(stderr,
-                     "kwtool asm: %s: the program takes %zu bytes, more than a robot holds\n", in,
-                     result.program.size());
+                     "kwtool asm: %s: the program takes %zu bytes, more than a robot holds\n",
+                     in.c_str(), result.program.size());
         return 1;
     }
 
-    std::ofstream dest(out, std::ios::binary | std::ios::trunc);
-    dest.write(reinterpret_cast<const char*>(result.program.data()),
-               static_cast<std::streamsize>(result.program.size()));
-    dest.close();
-    if (!dest) {
-        std::fprintf(stderr, "kwtool asm: cannot write %s\n", out);
+    if (!write_whole_file(files, out, result.program)) {
+        std::fprintf(stderr, "kwtool asm: cannot write %s\n", out.c_str());
         return 1;
     }
     return 0;

@@ -47,15 +47,10 @@ void append_utf8(std::string& out, uint16_t c) {
 
 }  // namespace
 
-std::string cp437_text(const char* field, size_t size, bool json) {
+std::string cp437_text(const char* field, size_t size) {
     std::string out;
-    if (json) out += '"';
-    for (size_t i = 0; i < size && field[i] != '\0'; ++i) {
-        uint8_t b = static_cast<uint8_t>(field[i]);
-        if (json && (b == '"' || b == '\\')) out += '\\';
-        append_utf8(out, CP437[b]);
-    }
-    if (json) out += '"';
+    for (size_t i = 0; i < size && field[i] != '\0'; ++i)
+        append_utf8(out, CP437[static_cast<uint8_t>(field[i])]);
     return out;
 }
 

@@ -7,9 +7,9 @@
 
 namespace kw::tool {
 
-// A fixed field up to its 0 byte (or its size). For JSON the text is quoted and
-// '"' and '\' are escaped; the characters code page 437 draws for 1..31 need
-// no escape.
-std::string cp437_text(const char* field, size_t size, bool json);
+// A fixed field up to its 0 byte (or its size). The result is always valid
+// UTF-8, and the characters code page 437 draws for 1..31 are no control
+// characters, so JSON needs no escape for them.
+std::string cp437_text(const char* field, size_t size);
 
 }  // namespace kw::tool

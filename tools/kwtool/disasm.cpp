@@ -20,29 +20,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "robot/disassembler.h"
 #include "robot/program_format.h"
+#include "tools/kwtool/command_line.h"
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/headless_world.h"
+#include "tools/kwtool/tool_files.h"
 
 namespace kw::tool {
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: kwtool disasm WORLD [--board N] [--robot NAME|SLOT | --global] "
-                 "[--password PW] [--uppercase] [--base16]\n"
-                 "       kwtool disasm --program FILE [--uppercase] [--base16]\n");
-    return 2;
-}
+constexpr const char* USAGE =
+    "usage: kwtool disasm WORLD [--board N] [--robot NAME|SLOT | --global] "
+    "[--password PW] [--uppercase] [--base16]\n"
+    "       kwtool disasm --program FILE [--uppercase] [--base16]\n";
 
 const char* fault_text(ProgramFault f) {
     switch (f) {
@@ -107,10 +104,6 @@ bool same_name(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool ends_with_sav(std::string_view name) {
-    return name.size() >= 4 && same_name(name.substr(name.size() - 4), ".sav");
-}
-
 struct Chosen {
     int board;  // -1 for the global robot
     int slot;
@@ -127,21 +120,20 @@ bool robot_chosen(const char* robot, int slot, std::string_view name) {
     return *robot != '\0' && *end == '\0' && n == slot;
 }
 
-int disasm_program_file(const char* path, const DisplayOptions& options) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "kwtool disasm: cannot read %s\n", path);
+int disasm_program_file(const std::string& path, const DisplayOptions& options) {
+    Files files;
+    const std::optional<std::vector<uint8_t>> bytes = read_whole_file(files, path);
+    if (!bytes) {
+        std::fprintf(stderr, "kwtool disasm: cannot read %s\n", path.c_str());
         return 1;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-    return print_program(bytes, options, path) ? 0 : 1;
+    return print_program(*bytes, options, path) ? 0 : 1;
 }
 
 int disasm_world(const char* path, int only_board, const char* robot, bool global,
                  const char* password, const DisplayOptions& options) {
     HeadlessWorld hw;
-    const bool saved_game = ends_with_sav(path);
+    const bool saved_game = is_saved_game_name(path);
     if (!hw.load(path, PASSWORD_NONE, saved_game)) {
         std::fprintf(stderr, "kwtool disasm: %s: %s\n", path, hw.last_report().c_str());
         if (!hw.missing_file())
@@ -219,44 +211,53 @@ int disasm_world(const char* path, int only_board, const char* robot, bool globa
 }  // namespace
 
 int disasm_command(int argc, char** argv) {
-    const char* program_path = nullptr;
-    const char* world_path = nullptr;
-    const char* robot = nullptr;
-    const char* password = nullptr;
-    int board = -1;
+    std::string program_path;
+    std::string world_path;
+    std::string robot;
+    std::string password;
+    long board = -1;
     bool global = false;
+    bool uppercase = false;
+    bool base16 = false;
+    CommandLine app(
+        "Prints the robot programs of a world (or saved game) as text, each under a "
+        "heading; one program alone without.",
+        "kwtool disasm");
+    CLI::Option* world_opt =
+        app.add_option("WORLD", world_path, "the world file or saved game (.SAV)");
+    CLI::Option* program_opt =
+        app.add_option("--program", program_path,
+                       "print one program's bytes (as asm writes them) instead of a world's")
+            ->type_name("FILE");
+    CLI::Option* board_opt =
+        app.add_option("--board", board, "only the robots of board N (0 to 149)")
+            ->check(decimal(0, BOARD_COUNT - 1))
+            ->type_name("N");
+    CLI::Option* robot_opt =
+        app.add_option("--robot", robot, "only the robots of that name (in any case) or slot")
+            ->type_name("NAME|SLOT");
+    CLI::Option* global_opt = app.add_flag("--global", global, "only the global robot");
+    CLI::Option* password_opt =
+        app.add_option("--password", password, "the password of a protected world")
+            ->type_name("PW");
+    app.add_flag("--uppercase", uppercase, "keywords in upper case");
+    app.add_flag("--base16", base16, "numbers in hexadecimal");
+    program_opt->excludes(world_opt)->excludes(board_opt)->excludes(robot_opt)->excludes(
+        global_opt);
+    global_opt->excludes(board_opt)->excludes(robot_opt);
+    if (std::optional<int> done = parse_command_line(app, argc, argv, USAGE)) return *done;
+
     DisplayOptions options;
-    for (int i = 0; i < argc; ++i) {
-        std::string_view a = argv[i];
-        if (a == "--program" && i + 1 < argc) {
-            program_path = argv[++i];
-        } else if (a == "--board" && i + 1 < argc) {
-            char* end = nullptr;
-            long n = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || n < 0 || n >= BOARD_COUNT) return usage();
-            board = static_cast<int>(n);
-        } else if (a == "--robot" && i + 1 < argc) {
-            robot = argv[++i];
-        } else if (a == "--global") {
-            global = true;
-        } else if (a == "--password" && i + 1 < argc) {
-            password = argv[++i];
-        } else if (a == "--uppercase") {
-            options.lowercase_keywords = false;
-        } else if (a == "--base16") {
-            options.number_base = 16;
-        } else if (!world_path && !a.starts_with("--")) {
-            world_path = argv[i];
-        } else {
-            return usage();
-        }
+    if (uppercase) options.lowercase_keywords = false;
+    if (base16) options.number_base = 16;
+    if (!program_opt->empty()) return disasm_program_file(program_path, options);
+    if (world_opt->empty()) {
+        std::fprintf(stderr, "kwtool disasm: give a WORLD or --program FILE\n%s", USAGE);
+        return 2;
     }
-    if (program_path) {
-        if (world_path || robot || global || board >= 0) return usage();
-        return disasm_program_file(program_path, options);
-    }
-    if (!world_path || (global && (robot || board >= 0))) return usage();
-    return disasm_world(world_path, board, robot, global, password, options);
+    return disasm_world(world_path.c_str(), static_cast<int>(board),
+                        robot_opt->empty() ? nullptr : robot.c_str(), global,
+                        password_opt->empty() ? nullptr : password.c_str(), options);
 }
 
 }  // namespace kw::tool

@@ -7,15 +7,18 @@
 // JSON escapes only '"' and '\'. A file whose name ends in ".SAV" (in any
 // case) is read as a saved game, any other as a world.
 #include <cstdio>
-#include <cstring>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/display.h"
+#include "tools/kwtool/command_line.h"
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/cp437_text.h"
 #include "tools/kwtool/headless_world.h"
+#include "tools/kwtool/tool_files.h"
 #include "world/board_store.h"
 #include "world/protection.h"
 #include "world/world.h"
@@ -25,17 +28,7 @@ namespace kw::tool {
 
 namespace {
 
-bool ends_with_sav(std::string_view name) {
-    if (name.size() < 4) return false;
-    std::string_view tail = name.substr(name.size() - 4);
-    const char* want = ".sav";
-    for (int i = 0; i < 4; ++i) {
-        char c = tail[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != want[i]) return false;
-    }
-    return true;
-}
+constexpr const char* USAGE = "usage: kwtool info FILE [--json] [--password PW]\n";
 
 struct BoardFacts {
     int number;
@@ -48,29 +41,25 @@ struct BoardFacts {
 }  // namespace
 
 int info_command(int argc, char** argv) {
-    const char* path = nullptr;
-    const char* password = nullptr;
+    std::string path_text;
+    std::string password_text_given;
     bool json = false;
-    for (int i = 0; i < argc; ++i) {
-        std::string_view a = argv[i];
-        if (a == "--json") {
-            json = true;
-        } else if (a == "--password" && i + 1 < argc) {
-            password = argv[++i];
-        } else if (!path && !a.starts_with("--")) {
-            path = argv[i];
-        } else {
-            std::fprintf(stderr, "usage: kwtool info FILE [--json] [--password PW]\n");
-            return 2;
-        }
-    }
-    if (!path) {
-        std::fprintf(stderr, "usage: kwtool info FILE [--json] [--password PW]\n");
-        return 2;
-    }
+    CommandLine app(
+        "What a world or saved game holds: its title, version, protection and each "
+        "board's size, shape, overlay, module and counts of robots, scrolls and "
+        "sensors.",
+        "kwtool info");
+    app.add_option("FILE", path_text, "the world file or saved game (.SAV)")->required();
+    app.add_flag("--json", json, "print it as JSON");
+    CLI::Option* password_opt =
+        app.add_option("--password", password_text_given, "the password of a protected world")
+            ->type_name("PW");
+    if (std::optional<int> done = parse_command_line(app, argc, argv, USAGE)) return *done;
+    const char* path = path_text.c_str();
+    const char* password = password_opt->empty() ? nullptr : password_text_given.c_str();
 
     HeadlessWorld hw;
-    const bool saved_game = ends_with_sav(path);
+    const bool saved_game = is_saved_game_name(path);
     // Every protected world needs its password here, whatever its mode:
     // inspecting a world shows what its author protected. It is checked once
     // the file is read, since the key comes from the password in the file.
@@ -102,12 +91,12 @@ int info_command(int argc, char** argv) {
         }
         const Board& b = world.board;
         BoardFacts f{n,
-                     cp437_text(world.board_names[n], BOARD_NAME_FIELD, json),
+                     cp437_text(world.board_names[n], BOARD_NAME_FIELD),
                      b.header.board_width,
                      b.header.board_height,
                      b.header.board_shape,
                      b.header.overlay_mode,
-                     cp437_text(b.header.mod_name, sizeof b.header.mod_name, json),
+                     cp437_text(b.header.mod_name, sizeof b.header.mod_name),
                      0,
                      0,
                      0};
@@ -117,24 +106,31 @@ int info_command(int argc, char** argv) {
         boards.push_back(std::move(f));
     }
     const int global_length = world.board.robots[GLOBAL_ROBOT].program_length;
-    const std::string title = cp437_text(world.board_names[0], BOARD_NAME_FIELD, json);
+    const std::string title = cp437_text(world.board_names[0], BOARD_NAME_FIELD);
 
     if (json) {
-        std::printf(
-            "{\"title\": %s, \"version\": %d, \"protection\": %d, \"saved_game\": %s, "
-            "\"global_robot_length\": %d, \"boards\": [",
-            title.c_str(), version, world.protection_mode, saved_game ? "true" : "false",
-            global_length);
-        for (size_t i = 0; i < boards.size(); ++i) {
-            const BoardFacts& f = boards[i];
-            std::printf(
-                "%s{\"number\": %d, \"name\": %s, \"width\": %d, \"height\": %d, \"shape\": %d, "
-                "\"overlay_mode\": %d, \"mod\": %s, \"robots\": %d, \"scrolls\": %d, "
-                "\"sensors\": %d}",
-                i ? ", " : "", f.number, f.name.c_str(), f.width, f.height, f.shape, f.overlay_mode,
-                f.mod.c_str(), f.robots, f.scrolls, f.sensors);
+        // In the order the text gives them.
+        nlohmann::ordered_json out;
+        out["title"] = title;
+        out["version"] = version;
+        out["protection"] = world.protection_mode;
+        out["saved_game"] = saved_game;
+        out["global_robot_length"] = global_length;
+        out["boards"] = nlohmann::ordered_json::array();
+        for (const BoardFacts& f : boards) {
+            out["boards"].push_back({{"number", f.number},
+                                     {"name", f.name},
+                                     {"width", f.width},
+                                     {"height", f.height},
+                                     {"shape", f.shape},
+                                     {"overlay_mode", f.overlay_mode},
+                                     {"mod", f.mod},
+                                     {"robots", f.robots},
+                                     {"scrolls", f.scrolls},
+                                     {"sensors", f.sensors}});
         }
-        std::printf("]}\n");
+        const std::string text = out.dump() + "\n";
+        std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
     std::printf("title:      %s\n", title.c_str());

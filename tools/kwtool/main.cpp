@@ -12,6 +12,7 @@ void list_commands(std::FILE* out) {
     std::fprintf(out, "usage: kwtool COMMAND [ARGS...]\ncommands:\n");
     for (const kw::tool::Command& c : kw::tool::commands())
         std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
+    std::fprintf(out, "kwtool COMMAND --help describes a command and all its options.\n");
 }
 
 }  // namespace

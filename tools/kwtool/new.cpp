@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "screen/thing_catalogue.h"
+#include "tools/kwtool/command_line.h"
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/headless_world.h"
 #include "world/world.h"
@@ -43,23 +45,19 @@ void draw_title(World& world, std::string_view title) {
 }  // namespace
 
 int new_command(int argc, char** argv) {
-    const char* path = nullptr;
-    const char* title = nullptr;
-    for (int i = 0; i < argc; ++i) {
-        std::string_view a = argv[i];
-        if (a == "--title" && i + 1 < argc) {
-            title = argv[++i];
-        } else if (!path && !a.starts_with("--")) {
-            path = argv[i];
-        } else {
-            path = nullptr;
-            break;
-        }
-    }
-    if (!path) {
-        std::fprintf(stderr, "usage: kwtool new FILE [--title TEXT]\n");
-        return 2;
-    }
+    std::string path_text;
+    std::string title_text;
+    CommandLine app("Writes a new empty world; with a title, board 0 is named and shows it.",
+                    "kwtool new");
+    app.add_option("FILE", path_text, "the world file to write")->required();
+    CLI::Option* title_opt =
+        app.add_option("--title", title_text, "the title (at most 24 characters)")
+            ->type_name("TEXT");
+    if (std::optional<int> done =
+            parse_command_line(app, argc, argv, "usage: kwtool new FILE [--title TEXT]\n"))
+        return *done;
+    const char* path = path_text.c_str();
+    const char* title = title_opt->empty() ? nullptr : title_text.c_str();
     if (title && std::strlen(title) > BOARD_NAME_FIELD - 1) {
         std::fprintf(stderr, "kwtool new: a title holds at most %d characters\n",
                      BOARD_NAME_FIELD - 1);

@@ -16,15 +16,17 @@
 // board cannot be read or the picture cannot be written, 2 for a wrong
 // command line.
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "screen/frame_picture.h"
 #include "screen/text_screen.h"
+#include "tools/kwtool/command_line.h"
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/headless_world.h"
+#include "tools/kwtool/tool_files.h"
 #include "world/protection.h"
 #include "world/world.h"
 #include "world/world_ops.h"
@@ -35,100 +37,61 @@ namespace {
 constexpr const char* USAGE =
     "usage: kwtool render FILE --board N -o OUT.png|OUT.pcx [--password PW]\n";
 
-struct RenderOptions {
-    const char* path = nullptr;
-    long board = -1;
-    const char* output = nullptr;
-    const char* password = nullptr;
-};
-
-bool parse(int argc, char** argv, RenderOptions& o) {
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (a == "--board" && has_value) {
-            char* end = nullptr;
-            const char* text = argv[++i];
-            o.board = std::strtol(text, &end, 10);
-            if (!*text || *end || o.board < 0 || o.board >= BOARD_COUNT) return false;
-        } else if ((a == "-o" || a == "--output") && has_value) {
-            o.output = argv[++i];
-        } else if (a == "--password" && has_value) {
-            o.password = argv[++i];
-        } else if (!a.empty() && a[0] != '-' && !o.path) {
-            o.path = argv[i];
-        } else {
-            return false;
-        }
-    }
-    return o.path && o.output && o.board >= 0;
-}
-
-bool ends_with_sav(std::string_view name) {
-    if (name.size() < 4) return false;
-    const std::string_view tail = name.substr(name.size() - 4);
-    const char* want = ".sav";
-    for (int i = 0; i < 4; ++i) {
-        char c = tail[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != want[i]) return false;
-    }
-    return true;
-}
-
-bool write_file(const char* path, const std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !ok) {
-        std::remove(path);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int render_command(int argc, char** argv) {
-    RenderOptions o;
-    if (!parse(argc, argv, o)) {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
-    const std::optional<PictureFormat> format = picture_format(o.output);
-    if (!format) {
-        std::fprintf(stderr, "kwtool render: %s: the picture must end in .png or .pcx\n", o.output);
-        return 2;
-    }
+    std::string path;
+    long board_number = -1;
+    std::string output;
+    std::string password;
+    CommandLine app(
+        "Draws board N as the game shows it into a PNG or PCX picture (picked by the "
+        "output's extension).",
+        "kwtool render");
+    app.add_option("FILE", path, "the world file or saved game (.SAV)")->required();
+    app.add_option("--board", board_number, "the board to draw, 0 to 149")
+        ->required()
+        ->check(decimal(0, BOARD_COUNT - 1))
+        ->type_name("N");
+    app.add_option("-o,--output", output, "the picture: .png or .pcx in any case")
+        ->required()
+        ->check(picture_name())
+        ->type_name("OUT");
+    CLI::Option* password_opt =
+        app.add_option("--password", password, "the password of a protected world")
+            ->type_name("PW");
+    if (std::optional<int> done = parse_command_line(app, argc, argv, USAGE)) return *done;
+    const std::optional<PictureFormat> format = picture_format(output);  // checked above
+    const char* password_given = password_opt->empty() ? nullptr : password.c_str();
 
     HeadlessWorld hw;
     World& world = hw.world();
-    const bool saved_game = ends_with_sav(o.path);
+    const bool saved_game = is_saved_game_name(path.c_str());
     // The password is checked once the file is read: its key comes from the
     // password the file holds.
-    if (!hw.load(o.path, PASSWORD_NONE, saved_game)) {
-        std::fprintf(stderr, "kwtool render: %s: %s\n", o.path, hw.last_report().c_str());
+    if (!hw.load(path.c_str(), PASSWORD_NONE, saved_game)) {
+        std::fprintf(stderr, "kwtool render: %s: %s\n", path.c_str(), hw.last_report().c_str());
         return 1;
     }
     if (!saved_game && world.protection_mode != NO_PROTECTION &&
         !password_text(world.password).empty()) {
-        if (!o.password) {
-            std::fprintf(stderr, "kwtool render: %s is protected; give --password\n", o.path);
+        if (!password_given) {
+            std::fprintf(stderr, "kwtool render: %s is protected; give --password\n", path.c_str());
             return 1;
         }
-        if (!same_password(o.password, password_text(world.password))) {
-            std::fprintf(stderr, "kwtool render: %s: Invalid password\n", o.path);
+        if (!same_password(password_given, password_text(world.password))) {
+            std::fprintf(stderr, "kwtool render: %s: Invalid password\n", path.c_str());
             return 1;
         }
     }
-    const int board = static_cast<int>(o.board);
+    const int board = static_cast<int>(board_number);
     if (!hw.store().exists(board)) {
-        std::fprintf(stderr, "kwtool render: %s has no board %d\n", o.path, board);
+        std::fprintf(stderr, "kwtool render: %s has no board %d\n", path.c_str(), board);
         return 1;
     }
     if (!hw.make_current(board)) {
-        std::fprintf(stderr, "kwtool render: %s: board %d cannot be read: %s\n", o.path, board,
-                     hw.last_report().c_str());
+        std::fprintf(stderr, "kwtool render: %s: board %d cannot be read: %s\n", path.c_str(),
+                     board, hw.last_report().c_str());
         return 1;
     }
     // A game started on this board: the inventory counters named, TIME at the
@@ -139,8 +102,9 @@ int render_command(int argc, char** argv) {
     TextScreen screen(hw.display());
     const std::vector<uint8_t> bytes =
         frame_picture(world, screen, hw.charset(), hw.palette(), *format);
-    if (!write_file(o.output, bytes)) {
-        std::fprintf(stderr, "kwtool render: cannot write %s\n", o.output);
+    Files files;
+    if (!write_whole_file(files, output.c_str(), bytes)) {
+        std::fprintf(stderr, "kwtool render: cannot write %s\n", output.c_str());
         return 1;
     }
     return 0;

@@ -18,10 +18,8 @@
 // or an output cannot be written, 2 for a wrong command line, and 3 when a
 // fatal report ended the program.
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +36,11 @@
 #include "screen/random.h"
 #include "screen/screenshot.h"
 #include "screen/text_screen.h"
+#include "tools/kwtool/command_line.h"
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/cp437_text.h"
 #include "tools/kwtool/headless_world.h"
+#include "tools/kwtool/tool_files.h"
 #include "ui/error_box.h"
 #include "world/board_store.h"
 #include "world/protection.h"
@@ -65,104 +65,85 @@ struct RunOptions {
     const char* state = nullptr;
 };
 
-bool parse_number(const char* text, long low, long high, long& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!*text || *end || v < low || v > high) return false;
-    out = v;
-    return true;
-}
+// The command line's texts, which RunOptions points into.
+struct RunTexts {
+    std::string path, keys, password, screen, state;
+};
 
-bool parse(int argc, char** argv, RunOptions& o) {
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (a == "--cycles" && has_value) {
-            if (!parse_number(argv[++i], 0, 100000000, o.cycles)) return false;
-        } else if (a == "--seed" && has_value) {
-            if (!parse_number(argv[++i], 0, 65535, o.seed)) return false;
-        } else if (a == "--keys" && has_value) {
-            o.keys = argv[++i];
-        } else if (a == "--password" && has_value) {
-            o.password = argv[++i];
-        } else if (a == "--screen" && has_value) {
-            o.screen = argv[++i];
-            if (!picture_format(o.screen)) return false;  // only .png and .pcx
-        } else if (a == "--state" && has_value) {
-            o.state = argv[++i];
-        } else if (!a.empty() && a[0] != '-' && !o.path) {
-            o.path = argv[i];
-        } else {
-            return false;
-        }
-    }
-    return o.path != nullptr;
-}
-
-bool read_file(const char* path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-bool write_file(const char* path, const void* data, size_t size) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
+std::optional<int> parse(int argc, char** argv, RunOptions& o, RunTexts& t) {
+    CommandLine app(
+        "Plays a world headless from its first board for N cycles, then writes the "
+        "last frame and the state.",
+        "kwtool run");
+    app.add_option("FILE", t.path, "the world file")->required();
+    app.add_option("--cycles", o.cycles,
+                   "the game cycles to play, up to 100000000 (1 if not given)")
+        ->check(decimal(0, 100000000))
+        ->type_name("N");
+    CLI::Option* keys =
+        app.add_option("--keys", t.keys, "the input script to play")->type_name("SCRIPT");
+    app.add_option("--seed", o.seed, "the random generator's seed, 0 to 65535 (0 if not given)")
+        ->check(decimal(0, 65535))
+        ->type_name("S");
+    CLI::Option* password =
+        app.add_option("--password", t.password, "the password of a world that may not be played")
+            ->type_name("PW");
+    CLI::Option* screen =
+        app.add_option("--screen", t.screen,
+                       "the last frame: .png as the display shows it, .pcx the shown page")
+            ->check(picture_name())
+            ->type_name("OUT.png|OUT.pcx");
+    CLI::Option* state = app.add_option("--state", t.state,
+                                        "the state after the last cycle as JSON (- for "
+                                        "standard output)")
+                             ->type_name("OUT.json");
+    if (std::optional<int> done = parse_command_line(app, argc, argv, USAGE)) return done;
+    o.path = t.path.c_str();
+    if (!keys->empty()) o.keys = t.keys.c_str();
+    if (!password->empty()) o.password = t.password.c_str();
+    if (!screen->empty()) o.screen = t.screen.c_str();
+    if (!state->empty()) o.state = t.state.c_str();
+    return std::nullopt;
 }
 
 std::string state_json(Context& ctx, const Engine& engine, long cycles) {
     const World& w = *ctx.world;
-    std::string out = "{\n";
-    out += "  \"cycles\": " + std::to_string(cycles) + ",\n";
-    out += "  \"board\": " + std::to_string(w.current_board) + ",\n";
-    out += "  \"board_name\": ";
-    if (w.current_board < BOARD_COUNT) {
-        out += cp437_text(w.board_names[w.current_board], BOARD_NAME_FIELD, true);
-    } else {
-        out += "\"\"";
-    }
-    out += ",\n";
-    out += "  \"player\": {\"x\": " + std::to_string(w.game.player_x) +
-           ", \"y\": " + std::to_string(w.game.player_y) + "},\n";
-    out += "  \"counters\": {";
-    constexpr const char* names[] = {"GEMS",  "AMMO",   "LOBOMBS", "HIBOMBS", "COINS",
-                                     "LIVES", "HEALTH", "TIME",    "INVINCO"};
-    for (const char* name : names) {
-        // Appended piece by piece: GCC 12 takes a literal + temporary string for an
-        // overlapping copy (-Wrestrict) in optimised builds.
-        out += '"';
-        out += name;
-        out += "\": " + std::to_string(get_counter(ctx, name, 0)) + ", ";
-    }
-    out += "\"SCORE\": " + std::to_string(w.game.score) + "},\n";
-    out += "  \"message\": ";
-    out += cp437_text(w.board.header.bottom_message, sizeof w.board.header.bottom_message, true);
-    out += ",\n";
-    out += "  \"message_timer\": " + std::to_string(w.board.header.message_timer) + ",\n";
-    out += std::string("  \"game_over\": ") + (engine.cycle.game_over ? "true" : "false") + "\n";
-    out += "}\n";
-    return out;
+    // In the order a reader looks for them.
+    nlohmann::ordered_json out;
+    out["cycles"] = cycles;
+    out["board"] = w.current_board;
+    out["board_name"] = w.current_board < BOARD_COUNT
+                            ? cp437_text(w.board_names[w.current_board], BOARD_NAME_FIELD)
+                            : std::string();
+    out["player"] = {{"x", w.game.player_x}, {"y", w.game.player_y}};
+    nlohmann::ordered_json counters;
+    for (const char* name :
+         {"GEMS", "AMMO", "LOBOMBS", "HIBOMBS", "COINS", "LIVES", "HEALTH", "TIME", "INVINCO"})
+        counters[name] = get_counter(ctx, name, 0);
+    counters["SCORE"] = w.game.score;
+    out["counters"] = counters;
+    out["message"] =
+        cp437_text(w.board.header.bottom_message, sizeof w.board.header.bottom_message);
+    out["message_timer"] = w.board.header.message_timer;
+    out["game_over"] = engine.cycle.game_over;
+    return out.dump(2) + "\n";
 }
 
 }  // namespace
 
 int run_command(int argc, char** argv) {
     RunOptions o;
-    if (!parse(argc, argv, o)) {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
-    std::string script_text;
+    RunTexts texts;
+    if (std::optional<int> done = parse(argc, argv, o, texts)) return *done;
+    Files files;
     ScriptParse script;
     if (o.keys) {
-        if (!read_file(o.keys, script_text)) {
+        const std::optional<std::string> script_text = read_text_file(files, o.keys);
+        if (!script_text) {
             std::fprintf(stderr, "kwtool run: cannot read %s\n", o.keys);
             return 1;
         }
-        script = parse_input_script(script_text);
+        script = parse_input_script(*script_text);
         if (!script.ok) {
             std::fprintf(stderr, "kwtool run: %s:%zu: %s\n", o.keys, script.error_line,
                          script.error.c_str());
@@ -235,7 +216,7 @@ int run_command(int argc, char** argv) {
         } else {
             bytes = png_bytes(display.picture());
         }
-        if (!write_file(o.screen, bytes.data(), bytes.size())) {
+        if (!write_whole_file(files, o.screen, bytes)) {
             std::fprintf(stderr, "kwtool run: cannot write %s\n", o.screen);
             return 1;
         }
@@ -249,7 +230,7 @@ int run_command(int argc, char** argv) {
                 std::fprintf(stderr, "kwtool run: cannot write the state to standard output\n");
                 return 1;
             }
-        } else if (!write_file(o.state, json.data(), json.size())) {
+        } else if (!write_text_file(files, o.state, json)) {
             std::fprintf(stderr, "kwtool run: cannot write %s\n", o.state);
             return 1;
         }
