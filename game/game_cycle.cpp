@@ -18,7 +18,7 @@
 #include "screen/random.h"
 #include "screen/text_screen.h"
 #include "screen/thing_catalogue.h"
-#include "sound/music.h"
+#include "services/music.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/world.h"

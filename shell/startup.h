@@ -11,7 +11,7 @@
 // named on the error output, so the start-up screen never reports what nobody
 // checked.
 //
-// "E to Exit to Dos" in any message box throws FatalExit (ui/error_box.h);
+// "E to Exit to Dos" in any message box throws FatalExit (services/error_box.h);
 // run_program catches it at the entry, shuts the sound system down, runs the
 // shutdown and ends with exit code 3.
 #pragma once

@@ -7,9 +7,9 @@
 
 #include "game/find_player.h"
 #include "platform/platform.h"
-#include "sound/music.h"
-#include "ui/error_box.h"
-#include "ui/progress_meter.h"
+#include "services/music.h"
+#include "services/error_box.h"
+#include "services/progress_meter.h"
 #include "world/byte_stream.h"
 #include "world/context.h"
 #include "world/robot_memory.h"

@@ -8,9 +8,9 @@
 //   World        world/world.h          the world, current board, game, counters
 //   RobotMemory  world/robot_memory.h   programs and scroll texts
 //   BoardStore   world/board_store.h    every board that is not current
-//   Reporter     ui/error_box.h         the message box
+//   Reporter     services/error_box.h         the message box
 //   Platform     platform/platform.h    the platform services
-//   Music        sound/music.h          what plays modules for the boards
+//   Music        services/music.h          what plays modules for the boards
 //   TextScreen   screen/text_screen.h   the two pages and the drawing primitives
 //   Charset      screen/charset_palette.h  the world's character set
 //   Palette      screen/charset_palette.h  the world's palette and intensities

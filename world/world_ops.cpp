@@ -6,7 +6,7 @@
 
 #include "screen/charset_palette.h"
 #include "screen/thing_catalogue.h"
-#include "sound/music.h"
+#include "services/music.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/robot_memory.h"

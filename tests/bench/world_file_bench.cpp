@@ -11,7 +11,7 @@
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
 #include "screen/thing_catalogue.h"
-#include "ui/error_box.h"
+#include "services/error_box.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/robot_memory.h"

@@ -9,7 +9,7 @@
 #include "screen/thing_catalogue.h"
 #include "tests/support/random_board.h"
 #include "tests/support/test_context.h"
-#include "ui/progress_meter.h"
+#include "services/progress_meter.h"
 #include "world/records.h"
 #include "world/stored_board.h"
 

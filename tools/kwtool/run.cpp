@@ -41,7 +41,7 @@
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/cp437_text.h"
 #include "tools/kwtool/headless_world.h"
-#include "ui/error_box.h"
+#include "services/error_box.h"
 #include "world/board_store.h"
 #include "world/protection.h"
 #include "world/world.h"
