@@ -17,7 +17,7 @@
 #include "screen/mouse.h"
 #include "screen/random.h"
 #include "screen/text_screen.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "services/music.h"
 #include "world/board_store.h"
 #include "world/context.h"

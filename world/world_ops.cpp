@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "screen/charset_palette.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "services/music.h"
 #include "world/board_store.h"
 #include "world/context.h"

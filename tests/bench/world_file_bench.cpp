@@ -10,7 +10,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "services/error_box.h"
 #include "world/board_store.h"
 #include "world/context.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "tests/support/random_board.h"
 #include "tests/support/test_context.h"
 #include "services/progress_meter.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "screen/charset_palette.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "tests/support/test_context.h"
 #include "services/progress_meter.h"
 #include "world/protection.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/headless_world.h"
 #include "world/world.h"
