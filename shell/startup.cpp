@@ -76,6 +76,8 @@ Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err
         context_.screen = services_.screen;
         context_.charset = services_.charset;
         context_.palette = services_.palette;
+        look_ = std::make_unique<ScreenLook>(*services_.charset, *services_.palette);
+        context_.look = look_.get();
     }
     context_.keyboard = services_.keyboard;
     context_.mouse = services_.mouse;

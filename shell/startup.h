@@ -134,6 +134,7 @@ private:
     // The platform as the rest of the program sees it ("-noems" takes the
     // expanded memory away).
     Platform platform_;
+    std::unique_ptr<ScreenLook> look_;
     Context context_;
     std::unique_ptr<World> world_;
     std::unique_ptr<RobotMemory> robot_memory_;

@@ -14,6 +14,8 @@
 //   TextScreen   screen/text_screen.h   the two pages and the drawing primitives
 //   Charset      screen/charset_palette.h  the world's character set
 //   Palette      screen/charset_palette.h  the world's palette and intensities
+//   WorldLook    world/world_look.h     the character set and palette as the
+//                                       world's files read and write them
 //   Engine       game/engine.h          the game cycle's state and the engine's hooks
 //   Keyboard     screen/keyboard.h      the held keys and the typed-key queue
 //   Mouse        screen/mouse.h         the mouse, its events and the pointer
@@ -31,6 +33,7 @@ class Music;
 class TextScreen;
 class Charset;
 class Palette;
+class WorldLook;
 struct Engine;
 class Keyboard;
 class Mouse;
@@ -46,6 +49,7 @@ struct Context {
     TextScreen* screen = nullptr;
     Charset* charset = nullptr;
     Palette* palette = nullptr;
+    WorldLook* look = nullptr;
     Engine* engine = nullptr;
     Keyboard* keyboard = nullptr;
     Mouse* mouse = nullptr;

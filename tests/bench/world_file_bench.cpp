@@ -28,6 +28,7 @@ struct Owners {
     RecordingReporter reporter;
     Charset charset{platform.display};
     Palette palette{platform.display};
+    ScreenLook look{charset, palette};
     RobotMemory memory{*world, &platform.ems, platform.memory};
     Context ctx;
     BoardStore store{ctx};
@@ -46,6 +47,7 @@ struct Owners {
         ctx.platform = &platform.services;
         ctx.charset = &charset;
         ctx.palette = &palette;
+        ctx.look = &look;
         memory.init_robot_memory();
         new_world(ctx, true);
     }

@@ -51,6 +51,7 @@ TestContext::TestContext(const HeadlessOptions& options)
       music(world.get()),
       charset(platform.display),
       palette(platform.display),
+      look(charset, palette),
       memory(*world, &platform.ems, platform.memory),
       ctx{},
       store(ctx) {
@@ -63,6 +64,7 @@ TestContext::TestContext(const HeadlessOptions& options)
     ctx.music = &music;
     ctx.charset = &charset;
     ctx.palette = &palette;
+    ctx.look = &look;
     EXPECT_EQ(memory.init_robot_memory(), 0);
     new_world(ctx, true);
     music.calls.clear();

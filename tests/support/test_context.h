@@ -62,6 +62,7 @@ struct TestContext {
     RecordingMusic music;
     Charset charset;
     Palette palette;
+    ScreenLook look;
     RobotMemory memory;
     Context ctx;
     BoardStore store;

@@ -9,6 +9,7 @@ HeadlessWorld::HeadlessWorld()
     : world_(std::make_unique<World>()),
       charset_(platform_.display),
       palette_(platform_.display),
+      look_(charset_, palette_),
       memory_(*world_, &platform_.ems, platform_.memory),
       ctx_{},
       store_(ctx_) {
@@ -19,6 +20,7 @@ HeadlessWorld::HeadlessWorld()
     ctx_.platform = &platform_.services;
     ctx_.charset = &charset_;
     ctx_.palette = &palette_;
+    ctx_.look = &look_;
     file_hooks_.prompt = &prompt;
     palette_.classify_display();
     palette_.init_palette();

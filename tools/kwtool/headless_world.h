@@ -66,6 +66,7 @@ private:
     RecordingReporter reporter_;
     Charset charset_;
     Palette palette_;
+    ScreenLook look_;
     RobotMemory memory_;
     Context ctx_;
     BoardStore store_;
