@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/board_entry.h"
 #include "game/cell_ops.h"
 #include "game/engine.h"
 #include "platform/input.h"
@@ -381,7 +382,7 @@ bool change_board(Cycle& c, bool& first_frame) {
     }
 
     w.game.under_player = {0, 7, 0};
-    c.ctx.store->switch_board(change.board);
+    switch_to_board(c.ctx, change.board);
     set_counter(c.ctx, "TIME", static_cast<int16_t>(b.header.time_limit), 0);
 
     place_arrival(c, change);

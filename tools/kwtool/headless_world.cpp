@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/board_entry.h"
+
 namespace kw::tool {
 
 HeadlessWorld::HeadlessWorld()
@@ -44,7 +46,7 @@ bool HeadlessWorld::quietly(Fn&& step) {
 }
 
 bool HeadlessWorld::make_current(int board) {
-    return quietly([&] { store_.switch_board(board); });
+    return quietly([&] { switch_to_board(ctx_, board); });
 }
 
 bool HeadlessWorld::store_current() {
