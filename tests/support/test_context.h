@@ -19,6 +19,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
+#include "shell/owners.h"
 #include "services/music.h"
 #include "services/error_box.h"
 #include "world/board_store.h"
@@ -34,6 +35,8 @@ namespace kw {
 class RecordingMusic : public Music {
 public:
     explicit RecordingMusic(World* world = nullptr) : world_(world) {}
+    // The world whose names it keeps, once the world is there.
+    void attach(World* world) { world_ = world; }
     void stop_music() override;
     void load_mod(std::string_view name) override;
     void set_music_volume(uint8_t volume) override;
@@ -52,20 +55,22 @@ struct ScratchDirectory {
     std::string path;
 };
 
+// The owners are bound by the program's own assembly (shell/owners.h); the
+// members below name what tests reach most.
 struct TestContext {
     explicit TestContext(const HeadlessOptions& options = {});
 
     ScratchDirectory dir;
     HeadlessPlatform platform;
-    std::unique_ptr<World> world;
     RecordingReporter reporter;
     RecordingMusic music;
     Charset charset;
     Palette palette;
-    ScreenLook look;
-    RobotMemory memory;
-    Context ctx;
-    BoardStore store;
+    Owners owners;
+    World* world;
+    RobotMemory& memory;
+    Context& ctx;
+    BoardStore& store;
 };
 
 class WorldFixture : public ::testing::Test {

@@ -70,6 +70,10 @@ int info_command(int argc, char** argv) {
     }
 
     HeadlessWorld hw;
+    if (!hw.ready()) {
+        std::fprintf(stderr, "kwtool info: %s\n", hw.failure());
+        return 1;
+    }
     const bool saved_game = ends_with_sav(path);
     // Every protected world needs its password here, whatever its mode:
     // inspecting a world shows what its author protected. It is checked once

@@ -67,6 +67,10 @@ int new_command(int argc, char** argv) {
     }
 
     HeadlessWorld hw;
+    if (!hw.ready()) {
+        std::fprintf(stderr, "kwtool new: %s\n", hw.failure());
+        return 1;
+    }
     World& world = hw.world();
     if (title) {
         std::strncpy(world.board_names[0], title, BOARD_NAME_FIELD - 1);

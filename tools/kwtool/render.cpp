@@ -23,6 +23,7 @@
 
 #include "screen/frame_picture.h"
 #include "screen/text_screen.h"
+#include "shell/startup.h"
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/headless_world.h"
 #include "world/protection.h"
@@ -102,6 +103,10 @@ int render_command(int argc, char** argv) {
     }
 
     HeadlessWorld hw;
+    if (!hw.ready()) {
+        std::fprintf(stderr, "kwtool render: %s\n", hw.failure());
+        return 1;
+    }
     World& world = hw.world();
     const bool saved_game = ends_with_sav(o.path);
     // The password is checked once the file is read: its key comes from the
@@ -137,6 +142,7 @@ int render_command(int argc, char** argv) {
     if (!saved_game) start_game(hw.ctx());
 
     TextScreen screen(hw.display());
+    set_play_display(screen);
     const std::vector<uint8_t> bytes =
         frame_picture(world, screen, hw.charset(), hw.palette(), *format);
     if (!write_file(o.output, bytes)) {
