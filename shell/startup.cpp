@@ -85,8 +85,18 @@ OwnerServices owner_services(const StartupServices& s) {
 
 }  // namespace
 
+void enter_text_mode(Display& display, TextScreen& screen) {
+    display.set_text_mode(350);
+    screen.set_cursor_shape(CURSOR_HIDDEN);
+}
+
 void set_play_display(TextScreen& screen) {
     screen.set_blink(false);
+}
+
+void set_program_display(Display& display, TextScreen& screen) {
+    enter_text_mode(display, screen);
+    set_play_display(screen);
 }
 
 Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err)
@@ -179,8 +189,7 @@ void Program::build_paths(const ProgramLocation& where) {
 // Step 7: 350 scan lines give the 8 x 14 cells.
 void Program::enter_text_mode() {
     if (!has_display()) return;
-    services_.platform->display->set_text_mode(350);
-    services_.screen->set_cursor_shape(CURSOR_HIDDEN);
+    kw::enter_text_mode(*services_.platform->display, *services_.screen);
 }
 
 // Step 8. The character set's buffer is part of its owner, so it is always

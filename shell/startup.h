@@ -150,10 +150,13 @@ private:
     size_t missing_said_ = 0;  // how many of missing_ are named on the error output
 };
 
-// Step 13's display state, the one the program plays and edits in: colour
-// bytes with bit 7 set show bright backgrounds, not blinking. Whatever draws
-// a frame as the program would (kwtool's pictures) sets it through here.
+// The display state the program plays and edits in, as start-up sets it.
+// Step 7: 350 scan lines give the 8 x 14 cells, and the cursor is hidden.
+void enter_text_mode(Display& display, TextScreen& screen);
+// Step 13: colour bytes with bit 7 set show bright backgrounds, not blinking.
 void set_play_display(TextScreen& screen);
+// Both, for whatever draws a frame as the program would (kwtool's pictures).
+void set_program_display(Display& display, TextScreen& screen);
 
 // The whole program from its entry: start-up, the title screen, shutdown, and
 // the fatal exit. Returns the exit code.

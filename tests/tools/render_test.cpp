@@ -209,6 +209,31 @@ TEST_F(RenderTool, PngHoldsTheSamePicture) {
     EXPECT_EQ(differences, 0);
 }
 
+// kwtool run's PNG is the display's own picture: it must show the display
+// state the program plays in (the cursor hidden, bright backgrounds), as its
+// PCX does. The default edging colour 8 puts bit 7 in the time corner's
+// colour, so with blinking the corner would lose its background and digits.
+TEST_F(RenderTool, RunShowsTheDisplayStateOfTheProgram) {
+    if (!have_convert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    s.world().header.edging_color = 8;
+    s.world().header.first_board = 2;
+    ASSERT_EQ(s.save("PLAY.KWT"), 0);
+    ASSERT_EQ(kwtool(s.t.dir.path, "run PLAY.KWT --cycles 3 --screen play.pcx"), 0)
+        << stderr_text();
+    ASSERT_EQ(kwtool(s.t.dir.path, "run PLAY.KWT --cycles 3 --screen play.png"), 0)
+        << stderr_text();
+    Indexed picture;
+    ASSERT_TRUE(decode_pcx(s.read("play.pcx"), picture));
+    const std::vector<uint32_t> rgb = decode_png(s.path("play.png"));
+    ASSERT_EQ(rgb.size(), static_cast<size_t>(WIDTH * HEIGHT));
+    int differences = 0;
+    for (size_t i = 0; i < rgb.size(); ++i)
+        differences += rgb[i] != pixel_of(s.palette.get_rgb(picture.pixels[i]));
+    EXPECT_EQ(differences, 0);
+    // The time corner: dark grey behind white digits.
+    EXPECT_EQ(picture_cell(picture, 0, 24), cell_pixels(s.charset, ' ', 0x8F));
+}
+
 TEST_F(RenderTool, ASavedGameShowsItsOwnTime) {
     s.world().current_board = 2;  // a game saved on board 2, from the stored boards
     CounterEntry& time = s.world().counters[COUNTER_TIME];

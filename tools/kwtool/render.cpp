@@ -142,7 +142,7 @@ int render_command(int argc, char** argv) {
     if (!saved_game) start_game(hw.ctx());
 
     TextScreen screen(hw.display());
-    set_play_display(screen);
+    set_program_display(hw.display(), screen);
     const std::vector<uint8_t> bytes =
         frame_picture(world, screen, hw.charset(), hw.palette(), *format);
     if (!write_file(o.output, bytes)) {

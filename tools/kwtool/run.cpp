@@ -183,7 +183,7 @@ int run_command(int argc, char** argv) {
     HeadlessDisplay& display = hw.display();
     Keyboard keyboard(input);
     TextScreen screen(display);
-    set_play_display(screen);
+    set_program_display(hw.display(), screen);
     hw.random().seed(static_cast<uint16_t>(o.seed));
     Engine& engine = hw.engine();
     engine.cycle.game_speed = 1;
