@@ -264,13 +264,10 @@ bool read_table_and_global_robot(ByteReader& in, File& file, uint64_t size,
     for (size_t i = 1; i < pieces.size(); ++i)
         if (pieces[i].start < pieces[i - 1].end) return false;
 
-    // Board 0 always exists (the title screen and a deleted board fall back
-    // on it), and a saved game goes on on a board the file holds: a board
-    // made current that is not there would end the program.
+    // Board 0 always exists: the title screen and a deleted board fall back
+    // on it, and so does a saved game whose current board the file does not
+    // hold (game/game_start.h), so such a game still loads.
     if (f.board_length[0] == 0) return false;
-    if (f.saved_game &&
-        (f.saved_current_board >= f.board_count || f.board_length[f.saved_current_board] == 0))
-        return false;
 
     // So would a board whose bytes unpacking refuses: each is walked (not
     // unpacked) where it lies.
