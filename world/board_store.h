@@ -80,6 +80,9 @@ public:
     // Stores the current board first, then make_current.
     bool switch_board(int board);
     void new_board(int board, bool keep_settings);
+    // Deleting the current board makes board 0 current through make_current,
+    // storage only: a caller that goes on playing or editing there enters it
+    // (game/board_entry.h).
     void delete_board(int board);
     void swap_out_boards();
 
