@@ -27,7 +27,20 @@ HeadlessWorld::HeadlessWorld()
     palette_.classify_display();
     palette_.init_palette();
     charset_.init_charset();
-    ready_ = start_empty_world(owners_) == StorageResult::OK;
+    started_ = start_empty_world(owners_);
+}
+
+const char* HeadlessWorld::failure() const {
+    switch (started_) {
+        case StorageResult::OK:
+            return "";
+        case StorageResult::NO_MEMORY:
+            return "no memory for the world or its robot programs";
+        case StorageResult::NO_MEMORY_BUDGET:
+        case StorageResult::NO_FILES:
+            break;
+    }
+    return "the headless platform lacks a service";
 }
 
 template <typename Fn>

@@ -32,9 +32,9 @@ public:
 
     // False when the owners could not be set up (then only failure() may be
     // used): the command reports it and ends.
-    bool ready() const { return ready_; }
+    bool ready() const { return started_ == StorageResult::OK; }
     // What went wrong setting up, for the error output.
-    const char* failure() const { return "no memory for robot programs"; }
+    const char* failure() const;
 
     World& world() { return owners_.world(); }
     BoardStore& store() { return owners_.store(); }
@@ -81,7 +81,7 @@ private:
     Charset charset_;
     Palette palette_;
     Owners owners_;
-    bool ready_ = false;
+    StorageResult started_ = StorageResult::NO_MEMORY;
     WorldFileHooks file_hooks_;
     LoadDetails details_;
     bool missing_file_ = false;
