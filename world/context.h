@@ -1,8 +1,9 @@
 // The named owners of the running program, gathered in one place. Operations
 // that reach across subsystems (the cycle, the interpreter, the editor, loading
 // a world) take a Context and use the owners they need; operations that need
-// one owner take just that owner. The program's start-up creates the owners
-// once; tests create and reset them freely (tests/support/).
+// one owner take just that owner. The owners are bound in one place,
+// shell/owners.h, which the program's start-up, kwtool and the tests
+// (tests/support/) all use; tests create and reset them freely.
 //
 // Each owner is declared in its own header:
 //   World        world/world.h          the world, current board, game, counters

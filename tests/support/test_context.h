@@ -1,14 +1,15 @@
 // A whole set of the program's world-side owners for tests: the headless
 // platform services (expanded memory, conventional-memory budget, files in a
-// fresh directory of the test's own), a World on the heap, RobotMemory, the
-// BoardStore, a RecordingReporter, a RecordingMusic and the character set
-// and palette owners, with a Context pointing at them all. It starts as the program does
-// after start-up: robot memory laid out and an empty world with board 0
-// current.
+// fresh directory of the test's own), a RecordingReporter, a RecordingMusic
+// and the character set and palette owners, bound by the program's own
+// assembly (shell/owners.h: the World, RobotMemory, the BoardStore, the
+// Engine with the program's hooks, Random, and a Context pointing at them
+// all). It starts as the program does after start-up: robot memory laid out
+// and an empty world with board 0 current.
 //
 // Use WorldFixture for a fresh set per test, or make a TestContext with
-// options (no expanded memory, a small budget) inside a test. Other owners
-// (screen, engine) can be added here as members and wired into ctx.
+// options (no expanded memory, a small budget) inside a test. A test that
+// needs a screen or keys points ctx at owners of its own.
 #pragma once
 
 #include <gtest/gtest.h>
