@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,9 +22,13 @@ namespace {
 constexpr int ROWS = 14;
 using Charset = std::array<uint8_t, 256 * ROWS>;
 
+// A fault in the input or the output: main names it and ends with status 1.
+struct Failure {
+    std::string text;
+};
+
 [[noreturn]] void fail(const std::string& file, int line, const std::string& what) {
-    std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, what.c_str());
-    std::exit(1);
+    throw Failure{file + ":" + std::to_string(line) + ": " + what};
 }
 
 std::string strip(std::string s) {
@@ -97,11 +100,9 @@ void write_table(std::ofstream& out, const char* name, const Charset& set) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: kw_charset_gen ASCII.txt DEFAULT.txt OUT.cpp\n");
-        return 2;
-    }
+namespace {
+
+void generate(char** argv) {
     Charset ascii{};
     auto defined = read_form(argv[1], ascii);
     for (int c = 0; c < 256; ++c) {
@@ -122,5 +123,20 @@ int main(int argc, char** argv) {
            "}  // namespace kw\n";
     out.close();
     if (!out) fail(argv[3], 0, "write failed");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: kw_charset_gen ASCII.txt DEFAULT.txt OUT.cpp\n");
+        return 2;
+    }
+    try {
+        generate(argv);
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "%s\n", f.text.c_str());
+        return 1;
+    }
     return 0;
 }

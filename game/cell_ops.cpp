@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "game/engine.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "world/context.h"
 #include "world/world.h"
 #include "world/world_ops.h"

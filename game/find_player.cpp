@@ -1,7 +1,7 @@
 #include "game/find_player.h"
 
 #include "game/cell_ops.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "world/world.h"
 #include "world/world_ops.h"
 

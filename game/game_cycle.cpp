@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/board_entry.h"
 #include "game/cell_ops.h"
 #include "game/engine.h"
 #include "platform/input.h"
@@ -17,8 +18,8 @@
 #include "screen/mouse.h"
 #include "screen/random.h"
 #include "screen/text_screen.h"
-#include "screen/thing_catalogue.h"
-#include "sound/music.h"
+#include "world/things.h"
+#include "services/music.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/world.h"
@@ -381,7 +382,7 @@ bool change_board(Cycle& c, bool& first_frame) {
     }
 
     w.game.under_player = {0, 7, 0};
-    c.ctx.store->switch_board(change.board);
+    switch_to_board(c.ctx, change.board);
     set_counter(c.ctx, "TIME", static_cast<int16_t>(b.header.time_limit), 0);
 
     place_arrival(c, change);

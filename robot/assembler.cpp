@@ -9,8 +9,8 @@
 
 #include "robot/command_table.h"
 #include "robot/command_table_data.h"
-#include "screen/thing_catalogue.h"
-#include "ui/error_box.h"
+#include "world/things.h"
+#include "services/error_box.h"
 
 namespace kw {
 namespace {

@@ -16,7 +16,7 @@
 #include "robot/command_table.h"
 #include "robot/program_format.h"
 #include "screen/text_screen.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 
 namespace kw {
 namespace {

@@ -2,7 +2,7 @@
 #include "robot/program_text.h"
 
 #include "robot/assembler.h"
-#include "ui/error_box.h"
+#include "services/error_box.h"
 
 namespace kw {
 

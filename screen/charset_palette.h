@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/display.h"
+#include "world/world_look.h"
 
 namespace kw {
 
@@ -144,5 +145,30 @@ private:
 // What a new world starts with: the default character set and the default
 // palette, both sent to the display.
 void load_default_charset_and_palette(Charset& charset, Palette& palette);
+
+// The world's look over the display side's owners: what the world's files and
+// operations read and replace goes straight to this Charset and Palette.
+class ScreenLook final : public WorldLook {
+public:
+    ScreenLook(Charset& charset, Palette& palette) : charset_(charset), palette_(palette) {}
+
+    std::span<const uint8_t, CHARSET_SIZE> charset_bytes() const override { return charset_.bytes(); }
+    void set_charset(std::span<const uint8_t, CHARSET_SIZE> glyphs) override {
+        charset_.set_charset(glyphs);
+    }
+    Rgb6 get_rgb(int color) const override { return palette_.get_rgb(color); }
+    void set_rgb(int color, int red, int green, int blue) override {
+        palette_.set_rgb(color, red, green, blue);
+    }
+    int get_intensity(int color) const override { return palette_.get_intensity(color); }
+    void set_intensity(int color, int percent) override { palette_.set_intensity(color, percent); }
+    void set_all_intensity(int percent) override { palette_.set_all_intensity(percent); }
+    void send_palette() override { palette_.send_palette(true); }
+    void load_defaults() override { load_default_charset_and_palette(charset_, palette_); }
+
+private:
+    Charset& charset_;
+    Palette& palette_;
+};
 
 }  // namespace kw

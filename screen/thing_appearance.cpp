@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace kw {
@@ -282,7 +283,7 @@ std::string char_entry_name(int entry) {
         }
         if (id == OPEN_DOOR) return "Open Door";
         if (id == OPEN_GATE) return "Open Gate";
-        std::string_view label = thing_info(id).editor_label;
+        std::string_view label = editor_entry(id).editor_label;
         return std::string(label.empty() ? thing_name(id) : label);
     }
     for (const EntryGroup& g : ENTRY_GROUPS) {

@@ -9,7 +9,7 @@
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
-#include "ui/error_box.h"
+#include "services/error_box.h"
 #include "world/board_store.h"
 #include "world/robot_memory.h"
 #include "world/world.h"
@@ -64,22 +64,43 @@ constexpr std::string_view OUT_OF_MEMORY_TEXT =
 
 }  // namespace
 
-Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err)
-    : services_(services), out_(out), err_(err) {
-    if (services_.platform) platform_ = *services_.platform;
-    context_.platform = &platform_;
-    context_.reporter = services_.reporter;
-    context_.music = services_.music;
-    context_.random = &random_;
-    context_.engine = &engine_;
-    if (has_display()) {
-        context_.screen = services_.screen;
-        context_.charset = services_.charset;
-        context_.palette = services_.palette;
+namespace {
+
+// The display side goes to the owners only when all of it is there, as
+// start-up draws only then.
+OwnerServices owner_services(const StartupServices& s) {
+    OwnerServices o;
+    o.platform = s.platform;
+    o.reporter = s.reporter;
+    o.music = s.music;
+    if (s.platform && s.platform->display && s.screen && s.charset && s.palette) {
+        o.screen = s.screen;
+        o.charset = s.charset;
+        o.palette = s.palette;
     }
-    context_.keyboard = services_.keyboard;
-    context_.mouse = services_.mouse;
+    o.keyboard = s.keyboard;
+    o.mouse = s.mouse;
+    return o;
 }
+
+}  // namespace
+
+void enter_text_mode(Display& display, TextScreen& screen) {
+    display.set_text_mode(350);
+    screen.set_cursor_shape(CURSOR_HIDDEN);
+}
+
+void set_play_display(TextScreen& screen) {
+    screen.set_blink(false);
+}
+
+void set_program_display(Display& display, TextScreen& screen) {
+    enter_text_mode(display, screen);
+    set_play_display(screen);
+}
+
+Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err)
+    : services_(services), out_(out), err_(err), owners_(owner_services(services)) {}
 
 Program::~Program() = default;
 
@@ -148,7 +169,7 @@ bool Program::read_command_line(std::span<const std::string_view> args) {
 // Step 4, and "-noems" for everything that would use expanded memory.
 void Program::apply_force_ega() {
     if (options_.force_ega && has_display()) services_.palette->force_ega();
-    if (options_.no_ems) platform_.ems = nullptr;
+    if (options_.no_ems) owners_.platform().ems = nullptr;
 }
 
 // Step 5: page 0, the standard palette, faded to black.
@@ -168,8 +189,7 @@ void Program::build_paths(const ProgramLocation& where) {
 // Step 7: 350 scan lines give the 8 x 14 cells.
 void Program::enter_text_mode() {
     if (!has_display()) return;
-    services_.platform->display->set_text_mode(350);
-    services_.screen->set_cursor_shape(CURSOR_HIDDEN);
+    kw::enter_text_mode(*services_.platform->display, *services_.screen);
 }
 
 // Step 8. The character set's buffer is part of its owner, so it is always
@@ -266,37 +286,29 @@ void Program::start_timer() {
 // out and the board table emptied. A failure stops the step at once, so the
 // program never runs with part of its storage.
 void Program::allocate_storage() {
-    try {
-        world_ = std::make_unique<World>();
-    } catch (const std::bad_alloc&) {
-        report_out_of_memory();
-        return;
-    }
-    context_.world = world_.get();
+    const StorageResult result = owners_.allocate_storage();
     // The world the title screen loads: "QUELLAR.KWT" or the "-l" name.
-    world_->file_name = options_.world_file;
-
-    if (!platform_.memory || !platform_.files) {
-        missing(!platform_.memory ? "memory budget" : "files");
-        return;
+    if (owners_.ctx().world) owners_.world().file_name = options_.world_file;
+    switch (result) {
+        case StorageResult::OK:
+            break;
+        case StorageResult::NO_MEMORY:
+            report_out_of_memory();
+            break;
+        case StorageResult::NO_MEMORY_BUDGET:
+            missing("memory budget");
+            break;
+        case StorageResult::NO_FILES:
+            missing("files");
+            break;
     }
-    robot_memory_ = std::make_unique<RobotMemory>(*world_, platform_.ems, *platform_.memory);
-    if (robot_memory_->init_robot_memory() != 0) {
-        robot_memory_.reset();
-        report_out_of_memory();
-        return;
-    }
-    context_.memory = robot_memory_.get();
-    store_ = std::make_unique<BoardStore>(context_);
-    context_.store = store_.get();
-    store_->reset_store();
 }
 
 // Step 13. The file layer reports device errors through the context's
 // reporter itself, so no critical-error handler needs installing.
 void Program::install_services() {
-    if (has_display()) services_.screen->set_blink(false);
-    if (Timer* t = timer()) random_.seed_from_clock(t->time_of_day_ticks());
+    if (has_display()) set_play_display(*services_.screen);
+    if (Timer* t = timer()) owners_.random().seed_from_clock(t->time_of_day_ticks());
     if (!services_.keyboard) {
         missing("keyboard");
         return;
@@ -307,11 +319,12 @@ void Program::install_services() {
 
 // Step 14.
 void Program::report_free_memory() {
-    if (!platform_.memory) {
+    const Platform& platform = owners_.platform();
+    if (!platform.memory) {
         missing("memory budget");
         return;
     }
-    uint32_t kb = static_cast<uint32_t>(platform_.memory->free_bytes() / 1024);
+    uint32_t kb = static_cast<uint32_t>(platform.memory->free_bytes() / 1024);
     report(LEFT_VALUE_COLUMN, CORE_ROW, std::to_string(kb) + "k",
            kb >= CORE_KB_ENOUGH ? REPORT_NORMAL : REPORT_PROBLEM);
     if (kb < MINIMUM_FREE_CORE_KB) allocation_failed_ = true;
@@ -412,14 +425,8 @@ int Program::shut_down(int code) {
     // deleted, its expanded memory given back) only when its storage and
     // robot memory exist; then robot memory, the board table and the world's
     // tables (with the custom sound effects) go.
-    if (world_ && robot_memory_ && store_) new_world(context_, true);
-    if (robot_memory_) robot_memory_->release_robot_memory();
-    context_.store = nullptr;
-    context_.memory = nullptr;
-    context_.world = nullptr;
-    store_.reset();
-    robot_memory_.reset();
-    world_.reset();
+    if (owners_.has_storage()) new_world(owners_.ctx(), true);
+    owners_.release_storage();
     // 5: the keyboard goes before the timer.
     if (keyboard_installed_) services_.keyboard->remove_keyboard();
     keyboard_installed_ = false;

@@ -11,7 +11,7 @@
 // named on the error output, so the start-up screen never reports what nobody
 // checked.
 //
-// "E to Exit to Dos" in any message box throws FatalExit (ui/error_box.h);
+// "E to Exit to Dos" in any message box throws FatalExit (services/error_box.h);
 // run_program catches it at the entry, shuts the sound system down, runs the
 // shutdown and ends with exit code 3.
 #pragma once
@@ -30,6 +30,7 @@
 #include "screen/charset_palette.h"
 #include "screen/random.h"
 #include "shell/command_line.h"
+#include "shell/owners.h"
 #include "shell/program_paths.h"
 #include "shell/startup_services.h"
 #include "world/context.h"
@@ -86,8 +87,8 @@ public:
     const StartOptions& options() const { return options_; }
     const ProgramPaths& paths() const { return paths_; }
     uint8_t display_class() const { return display_class_; }
-    Context& context() { return context_; }
-    Random& random() { return random_; }
+    Context& context() { return owners_.ctx(); }
+    Random& random() { return owners_.random(); }
     // The services start-up had to leave out, in the order it met them.
     const std::vector<std::string>& missing_services() const { return missing_; }
 
@@ -127,17 +128,9 @@ private:
     StartOptions options_;
     ProgramPaths paths_;
     uint8_t display_class_ = DISPLAY_VGA;
-    Random random_;
-    // The game cycle's own state; the units that act on the board install its
-    // hooks as they come.
-    Engine engine_;
-    // The platform as the rest of the program sees it ("-noems" takes the
-    // expanded memory away).
-    Platform platform_;
-    Context context_;
-    std::unique_ptr<World> world_;
-    std::unique_ptr<RobotMemory> robot_memory_;
-    std::unique_ptr<BoardStore> store_;
+    // Every owner of the running program, bound to the services ("-noems"
+    // takes the expanded memory away from its copy of the platform).
+    Owners owners_;
     ConfigurationResult configuration_;
     std::vector<std::string> missing_;
 
@@ -156,6 +149,14 @@ private:
     bool sound_started_ = false;
     size_t missing_said_ = 0;  // how many of missing_ are named on the error output
 };
+
+// The display state the program plays and edits in, as start-up sets it.
+// Step 7: 350 scan lines give the 8 x 14 cells, and the cursor is hidden.
+void enter_text_mode(Display& display, TextScreen& screen);
+// Step 13: colour bytes with bit 7 set show bright backgrounds, not blinking.
+void set_play_display(TextScreen& screen);
+// Both, for whatever draws a frame as the program would (kwtool's pictures).
+void set_program_display(Display& display, TextScreen& screen);
 
 // The whole program from its entry: start-up, the title screen, shutdown, and
 // the fatal exit. Returns the exit code.

@@ -1,15 +1,12 @@
 #include "world/board_store.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 
-#include "game/find_player.h"
 #include "platform/platform.h"
-#include "sound/music.h"
-#include "ui/error_box.h"
-#include "ui/progress_meter.h"
+#include "services/music.h"
+#include "services/error_box.h"
+#include "services/progress_meter.h"
 #include "world/byte_stream.h"
 #include "world/context.h"
 #include "world/robot_memory.h"
@@ -270,16 +267,14 @@ int BoardStore::unpack_from_storage(int board) {
     }
 }
 
-void BoardStore::make_current(int board) {
+bool BoardStore::make_current(int board) {
     World& world = *ctx_.world;
-    std::string playing(world.game.real_mod_playing,
-                        strnlen(world.game.real_mod_playing, sizeof world.game.real_mod_playing));
     if (!valid_board(board) || entries_[board].kind == STORE_ABSENT) {
         error_box(*ctx_.reporter, "Attempt to load nonexistent board", BOX_FATAL,
                   OPT_EXIT | OPT_HELP, CODE_NONEXISTENT);
-        return;
+        return false;
     }
-    if (entries_[board].kind == STORE_CURRENT) return;
+    if (entries_[board].kind == STORE_CURRENT) return false;
 
     int result = unpack_from_storage(board);
     if (result == UNPACK_NO_ROBOT_MEMORY) {
@@ -289,7 +284,7 @@ void BoardStore::make_current(int board) {
     } else if (result != UNPACK_OK) {
         error_box(*ctx_.reporter, "Out of memory and/or disk space", BOX_FATAL, OPT_EXIT,
                   CODE_NO_ROOM_UNPACKING);
-        return;
+        return false;
     }
 
     release_storage(board);
@@ -301,29 +296,14 @@ void BoardStore::make_current(int board) {
     entries_[board].kind = STORE_CURRENT;
     entries_[board].size = 0;
     world.current_board = static_cast<uint8_t>(board);
-
-    const char* mod = world.board.header.mod_name;
-    size_t mod_len = strnlen(mod, sizeof world.board.header.mod_name);
-    std::string mod_name(mod, mod_len);
-    bool same = mod_name.size() == playing.size() &&
-                strncasecmp(mod_name.c_str(), playing.c_str(), mod_name.size()) == 0;
-    if (mod_name != "*" && !same && ctx_.music) {
-        if (!mod_name.empty()) {
-            uint8_t volume = world.board.header.music_volume;
-            ctx_.music->load_mod(mod_name);
-            ctx_.music->set_music_volume(volume);
-        } else {
-            ctx_.music->stop_music();
-        }
-    }
-    find_player(world, *ctx_.memory);
+    return true;
 }
 
-void BoardStore::switch_board(int board) {
-    if (valid_board(board) && entries_[board].kind == STORE_CURRENT) return;
+bool BoardStore::switch_board(int board) {
+    if (valid_board(board) && entries_[board].kind == STORE_CURRENT) return false;
     int current = ctx_.world->current_board;
     if (valid_board(current) && entries_[current].kind == STORE_CURRENT) store_current();
-    make_current(board);
+    return make_current(board);
 }
 
 void BoardStore::new_board(int board, bool keep_settings) {

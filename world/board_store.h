@@ -70,9 +70,19 @@ public:
     void release_storage(int board);
 
     void store_current();
-    void make_current(int board);
-    void switch_board(int board);
+    // Unpacks a stored board into the world and makes it current; storage
+    // only: entering the board (its music, finding the player) is the game's
+    // (game/board_entry.h). True when the board became current now; false
+    // when it already was, or after a report (a board that is not there, one
+    // that cannot be unpacked). A board short of robot memory that the user
+    // takes as far as it went is current: true.
+    bool make_current(int board);
+    // Stores the current board first, then make_current.
+    bool switch_board(int board);
     void new_board(int board, bool keep_settings);
+    // Deleting the current board makes board 0 current through make_current,
+    // storage only: a caller that goes on playing or editing there enters it
+    // (game/board_entry.h).
     void delete_board(int board);
     void swap_out_boards();
 

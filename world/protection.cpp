@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ui/error_box.h"
+#include "services/error_box.h"
 #include "world/world.h"
 
 namespace kw {

@@ -161,7 +161,7 @@ struct WorldHeader {
     uint8_t only_from_swap = 0;
 };
 
-// The world's per-thing tables (defaults and meaning: screen/thing_catalogue.h).
+// The world's per-thing tables (defaults and meaning: world/things.h).
 constexpr int ID_CHARS_SIZE = 323;
 struct ThingTables {
     std::array<uint8_t, ID_CHARS_SIZE> id_chars{};

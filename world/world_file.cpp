@@ -8,9 +8,8 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "screen/charset_palette.h"
-#include "ui/error_box.h"
-#include "ui/progress_meter.h"
+#include "services/error_box.h"
+#include "services/progress_meter.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/protection.h"
@@ -18,6 +17,7 @@
 #include "world/robot_memory.h"
 #include "world/stored_board.h"
 #include "world/world.h"
+#include "world/world_look.h"
 #include "world/world_ops.h"
 
 namespace kw {
@@ -264,13 +264,10 @@ bool read_table_and_global_robot(ByteReader& in, File& file, uint64_t size,
     for (size_t i = 1; i < pieces.size(); ++i)
         if (pieces[i].start < pieces[i - 1].end) return false;
 
-    // Board 0 always exists (the title screen and a deleted board fall back
-    // on it), and a saved game goes on on a board the file holds: a board
-    // made current that is not there would end the program.
+    // Board 0 always exists: the title screen and a deleted board fall back
+    // on it, and so does a saved game whose current board the file does not
+    // hold (game/game_start.h), so such a game still loads.
     if (f.board_length[0] == 0) return false;
-    if (f.saved_game &&
-        (f.saved_current_board >= f.board_count || f.board_length[f.saved_current_board] == 0))
-        return false;
 
     // So would a board whose bytes unpacking refuses: each is walked (not
     // unpacked) where it lies.
@@ -425,7 +422,7 @@ void apply_file(Context& ctx, WorldFileHooks& hooks, const FileImage& f, File& f
     world.current_board = NO_BOARD;
     for (auto& name : world.board_names) std::memset(name, 0, BOARD_NAME_FIELD);
 
-    ctx.charset->set_charset(f.charset);
+    ctx.look->set_charset(f.charset);
     world.things = f.things;
     std::memcpy(world.status_counters, f.status_counters, sizeof world.status_counters);
     if (f.saved_game) {
@@ -451,9 +448,9 @@ void apply_file(Context& ctx, WorldFileHooks& hooks, const FileImage& f, File& f
     // Scrolls start flashing from white in every world that is loaded.
     world.game.scroll_flash_color = 15;
     for (int c = 0; c < TEXT_COLORS; ++c)
-        ctx.palette->set_rgb(c, f.palette[3 * c], f.palette[3 * c + 1], f.palette[3 * c + 2]);
+        ctx.look->set_rgb(c, f.palette[3 * c], f.palette[3 * c + 1], f.palette[3 * c + 2]);
     if (f.saved_game) {
-        for (int c = 0; c < TEXT_COLORS; ++c) ctx.palette->set_intensity(c, f.intensity[c]);
+        for (int c = 0; c < TEXT_COLORS; ++c) ctx.look->set_intensity(c, f.intensity[c]);
         for (int i = 0; i < COUNTER_COUNT; ++i) {
             if (i < f.counter_count)
                 world.counters[i] = f.counters[i];
@@ -461,7 +458,7 @@ void apply_file(Context& ctx, WorldFileHooks& hooks, const FileImage& f, File& f
                 world.counters[i].value = 0;
         }
     }
-    ctx.palette->send_palette(true);
+    ctx.look->send_palette();
 
     world.custom_sfx_on = f.custom_sfx_on;
     if (f.custom_sfx_on) std::memcpy(world.custom_sfx, f.custom_sfx, sizeof world.custom_sfx);
@@ -576,7 +573,7 @@ std::vector<uint8_t> file_front(Context& ctx, int board_count, bool is_saved_gam
     }
     const size_t body_start = out.position();
     // The world-wide blocks.
-    out.bytes(ctx.charset->bytes().data(), CHARSET_SIZE);
+    out.bytes(ctx.look->charset_bytes().data(), CHARSET_SIZE);
     out.bytes(world.things.id_chars.data(), ID_CHARS_SIZE);
     out.u8(world.things.missile_color);
     out.bytes(world.things.bullet_colors.data(), 3);
@@ -610,12 +607,12 @@ std::vector<uint8_t> file_front(Context& ctx, int board_count, bool is_saved_gam
         out.u16(v);
     for (uint8_t b : {h.enemy_hurt_enemy, h.clear_on_exit, h.only_from_swap}) out.u8(b);
     for (int c = 0; c < TEXT_COLORS; ++c) {
-        Rgb6 rgb = ctx.palette->get_rgb(c);
+        Rgb6 rgb = ctx.look->get_rgb(c);
         for (uint8_t v : {rgb.r, rgb.g, rgb.b}) out.u8(v);
     }
     if (is_saved_game) {
         for (int c = 0; c < TEXT_COLORS; ++c)
-            out.u8(static_cast<uint8_t>(ctx.palette->get_intensity(c)));
+            out.u8(static_cast<uint8_t>(ctx.look->get_intensity(c)));
         out.u8(faded ? 1 : 0);
         out.u16(g.restart_x);
         out.u16(g.restart_y);

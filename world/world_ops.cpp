@@ -4,13 +4,13 @@
 #include <array>
 #include <cstring>
 
-#include "screen/charset_palette.h"
-#include "screen/thing_catalogue.h"
-#include "sound/music.h"
+#include "world/things.h"
+#include "services/music.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/robot_memory.h"
 #include "world/world.h"
+#include "world/world_look.h"
 
 namespace kw {
 
@@ -144,7 +144,7 @@ void new_world(Context& ctx, bool forget_file_name) {
     if (forget_file_name) w.file_name.clear();
     std::memset(w.status_counters, 0, sizeof w.status_counters);
 
-    if (ctx.charset && ctx.palette) load_default_charset_and_palette(*ctx.charset, *ctx.palette);
+    if (ctx.look) ctx.look->load_defaults();
 }
 
 void start_game(Context& ctx) {
@@ -181,7 +181,7 @@ void start_game(Context& ctx) {
     g.restart_x = g.player_x;
     g.restart_y = g.player_y;
 
-    if (ctx.palette) ctx.palette->set_all_intensity(100);
+    if (ctx.look) ctx.look->set_all_intensity(100);
 }
 
 namespace {

@@ -33,8 +33,8 @@ void clear_layers(Board& board);
 // board flags and music stay as they were.
 void clear_board(Context& ctx, bool keep_settings);
 // Empties the world: every board dropped, one cleared board 0 current, the
-// default character set and palette loaded (into ctx.charset and
-// ctx.palette, when the context has a screen side; tools may go without).
+// default character set and palette loaded (through ctx.look, when the
+// context has a screen side; tools may go without).
 void new_world(Context& ctx, bool forget_file_name);
 // Resets the game state and the counters for a new game; the palette
 // intensities go to 100 percent.

@@ -7,7 +7,7 @@
 #include "platform/headless/headless_display.h"
 #include "screen/board_view.h"
 #include "screen/text_screen.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace kw {

@@ -18,7 +18,7 @@
 #include "screen/keyboard.h"
 #include "screen/random.h"
 #include "screen/text_screen.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "world/context.h"
 #include "world/world.h"
 

@@ -10,8 +10,8 @@
 
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
-#include "screen/thing_catalogue.h"
-#include "ui/error_box.h"
+#include "world/things.h"
+#include "services/error_box.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/robot_memory.h"
@@ -28,6 +28,7 @@ struct Owners {
     RecordingReporter reporter;
     Charset charset{platform.display};
     Palette palette{platform.display};
+    ScreenLook look{charset, palette};
     RobotMemory memory{*world, &platform.ems, platform.memory};
     Context ctx;
     BoardStore store{ctx};
@@ -46,6 +47,7 @@ struct Owners {
         ctx.platform = &platform.services;
         ctx.charset = &charset;
         ctx.palette = &palette;
+        ctx.look = &look;
         memory.init_robot_memory();
         new_world(ctx, true);
     }

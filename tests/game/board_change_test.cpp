@@ -9,7 +9,7 @@
 #include "game/engine.h"
 #include "game/game_cycle.h"
 #include "robot/counters.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "tests/support/test_context.h"
 
 namespace kw {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "tests/support/test_context.h"
 
 namespace kw {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/robot/robot_test_util.h"
-#include "ui/error_box.h"
+#include "services/error_box.h"
 
 namespace kw {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/engine.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "world/context.h"
 #include "world/world.h"
 

@@ -7,7 +7,7 @@
 
 #include "robot/assembler.h"
 #include "tests/robot/robot_test_util.h"
-#include "ui/error_box.h"
+#include "services/error_box.h"
 
 namespace kw {
 namespace {

@@ -9,7 +9,7 @@
 #include "screen/board_view.h"
 #include "screen/text_screen.h"
 #include "screen/thing_appearance.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace kw {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <set>
 
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace kw {

@@ -19,7 +19,7 @@
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
-#include "ui/error_box.h"
+#include "services/error_box.h"
 #include "world/board_store.h"
 #include "world/robot_memory.h"
 #include "world/world.h"

@@ -45,26 +45,37 @@ ScratchDirectory::~ScratchDirectory() {
     if (!path.empty()) std::filesystem::remove_all(path, ec);
 }
 
+namespace {
+
+Owners& started(Owners& owners) {
+    EXPECT_EQ(start_empty_world(owners), StorageResult::OK);
+    return owners;
+}
+
+OwnerServices test_services(HeadlessPlatform& platform, const std::string& dir,
+                            Reporter& reporter, Music& music, Charset& charset, Palette& palette) {
+    platform.files.set_current_directory(dir);
+    OwnerServices s;
+    s.platform = &platform.services;
+    s.reporter = &reporter;
+    s.music = &music;
+    s.charset = &charset;
+    s.palette = &palette;
+    return s;
+}
+
+}  // namespace
+
 TestContext::TestContext(const HeadlessOptions& options)
     : platform(options),
-      world(std::make_unique<World>()),
-      music(world.get()),
       charset(platform.display),
       palette(platform.display),
-      memory(*world, &platform.ems, platform.memory),
-      ctx{},
-      store(ctx) {
-    platform.files.set_current_directory(dir.path);
-    ctx.world = world.get();
-    ctx.memory = &memory;
-    ctx.store = &store;
-    ctx.reporter = &reporter;
-    ctx.platform = &platform.services;
-    ctx.music = &music;
-    ctx.charset = &charset;
-    ctx.palette = &palette;
-    EXPECT_EQ(memory.init_robot_memory(), 0);
-    new_world(ctx, true);
+      owners(test_services(platform, dir.path, reporter, music, charset, palette)),
+      world(&started(owners).world()),
+      memory(owners.memory()),
+      ctx(owners.ctx()),
+      store(owners.store()) {
+    music.attach(world);
     music.calls.clear();
 }
 

@@ -1,14 +1,15 @@
 // A whole set of the program's world-side owners for tests: the headless
 // platform services (expanded memory, conventional-memory budget, files in a
-// fresh directory of the test's own), a World on the heap, RobotMemory, the
-// BoardStore, a RecordingReporter, a RecordingMusic and the character set
-// and palette owners, with a Context pointing at them all. It starts as the program does
-// after start-up: robot memory laid out and an empty world with board 0
-// current.
+// fresh directory of the test's own), a RecordingReporter, a RecordingMusic
+// and the character set and palette owners, bound by the program's own
+// assembly (shell/owners.h: the World, RobotMemory, the BoardStore, the
+// Engine with the program's hooks, Random, and a Context pointing at them
+// all). It starts as the program does after start-up: robot memory laid out
+// and an empty world with board 0 current.
 //
 // Use WorldFixture for a fresh set per test, or make a TestContext with
-// options (no expanded memory, a small budget) inside a test. Other owners
-// (screen, engine) can be added here as members and wired into ctx.
+// options (no expanded memory, a small budget) inside a test. A test that
+// needs a screen or keys points ctx at owners of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,8 +20,9 @@
 
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
-#include "sound/music.h"
-#include "ui/error_box.h"
+#include "shell/owners.h"
+#include "services/music.h"
+#include "services/error_box.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/robot_memory.h"
@@ -34,6 +36,8 @@ namespace kw {
 class RecordingMusic : public Music {
 public:
     explicit RecordingMusic(World* world = nullptr) : world_(world) {}
+    // The world whose names it keeps, once the world is there.
+    void attach(World* world) { world_ = world; }
     void stop_music() override;
     void load_mod(std::string_view name) override;
     void set_music_volume(uint8_t volume) override;
@@ -52,19 +56,22 @@ struct ScratchDirectory {
     std::string path;
 };
 
+// The owners are bound by the program's own assembly (shell/owners.h); the
+// members below name what tests reach most.
 struct TestContext {
     explicit TestContext(const HeadlessOptions& options = {});
 
     ScratchDirectory dir;
     HeadlessPlatform platform;
-    std::unique_ptr<World> world;
     RecordingReporter reporter;
     RecordingMusic music;
     Charset charset;
     Palette palette;
-    RobotMemory memory;
-    Context ctx;
-    BoardStore store;
+    Owners owners;
+    World* world;
+    RobotMemory& memory;
+    Context& ctx;
+    BoardStore& store;
 };
 
 class WorldFixture : public ::testing::Test {

@@ -20,6 +20,7 @@
 
 #include "screen/thing_appearance.h"
 #include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "tests/world/world_file_fixture.h"
 
 namespace kw::test {
@@ -59,7 +60,7 @@ constexpr ChosenColor CHOSEN_COLORS[] = {
 };
 
 uint8_t thing_color(uint8_t id) {
-    if (const uint8_t editor = thing_info(id).editor_color) return editor;
+    if (const uint8_t editor = editor_entry(id).editor_color) return editor;
     for (const ChosenColor& c : CHOSEN_COLORS)
         if (c.id == id) return c.color;
     return 0x07;
@@ -68,7 +69,7 @@ uint8_t thing_color(uint8_t id) {
 // The four parameters of an entry: frames, directions and states side by
 // side where the parameter picks them, the editor's default elsewhere.
 std::array<uint8_t, COPIES> chosen_params(uint8_t id) {
-    const EditorParam p = thing_info(id).editor_param;
+    const EditorParam p = editor_entry(id).editor_param;
     const uint8_t d = p.kind == EditorParamKind::CHAR ? uint8_t{177} : p.value;
     auto gun = [d](int dir) { return static_cast<uint8_t>((d & ~0x18) | dir << 3); };
     switch (id) {

@@ -3,6 +3,7 @@
 // cell with the glyphs and colours the frame must show.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdio>
@@ -78,6 +79,38 @@ std::vector<uint32_t> decode_png(const std::string& path) {
     while (std::fread(px.data(), 1, 3, pipe) == 3)
         rgb.push_back(static_cast<uint32_t>(px[0] << 16 | px[1] << 8 | px[2]));
     ::pclose(pipe);
+    return rgb;
+}
+
+// The RGB pixels of a PNG as the program writes them (8-bit RGB, every line
+// with filter 0), as 0xRRGGBB; empty for any other PNG. Needs no ImageMagick.
+std::vector<uint32_t> decode_own_png(const std::vector<uint8_t>& file) {
+    std::vector<uint8_t> packed;
+    auto be32 = [&](size_t at) {
+        return uint32_t{file[at]} << 24 | uint32_t{file[at + 1]} << 16 |
+               uint32_t{file[at + 2]} << 8 | file[at + 3];
+    };
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const uint32_t length = be32(at);
+        if (at + 12 + length > file.size()) return {};
+        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0)
+            packed.insert(packed.end(), file.begin() + static_cast<long>(at + 8),
+                          file.begin() + static_cast<long>(at + 8 + length));
+        at += 12 + length;
+    }
+    const size_t line = 1 + 3 * WIDTH;
+    std::vector<uint8_t> raw(line * HEIGHT);
+    uLongf size = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
+        size != raw.size())
+        return {};
+    std::vector<uint32_t> rgb;
+    for (int y = 0; y < HEIGHT; ++y) {
+        const uint8_t* p = &raw[static_cast<size_t>(y) * line];
+        if (p[0] != 0) return {};
+        for (int x = 0; x < WIDTH; ++x, p += 3)
+            rgb.push_back(static_cast<uint32_t>(p[1] << 16 | p[2] << 8 | p[3]));
+    }
     return rgb;
 }
 
@@ -207,6 +240,30 @@ TEST_F(RenderTool, PngHoldsTheSamePicture) {
     for (size_t i = 0; i < rgb.size(); ++i)
         differences += rgb[i] != pixel_of(s.palette.get_rgb(picture.pixels[i]));
     EXPECT_EQ(differences, 0);
+}
+
+// kwtool run's PNG is the display's own picture: it must show the display
+// state the program plays in (the cursor hidden, bright backgrounds), as its
+// PCX does. The default edging colour 8 puts bit 7 in the time corner's
+// colour, so with blinking the corner would lose its background and digits.
+TEST_F(RenderTool, RunShowsTheDisplayStateOfTheProgram) {
+    s.world().header.edging_color = 8;
+    s.world().header.first_board = 2;
+    ASSERT_EQ(s.save("PLAY.KWT"), 0);
+    ASSERT_EQ(kwtool(s.t.dir.path, "run PLAY.KWT --cycles 3 --screen play.pcx"), 0)
+        << stderr_text();
+    ASSERT_EQ(kwtool(s.t.dir.path, "run PLAY.KWT --cycles 3 --screen play.png"), 0)
+        << stderr_text();
+    Indexed picture;
+    ASSERT_TRUE(decode_pcx(s.read("play.pcx"), picture));
+    const std::vector<uint32_t> rgb = decode_own_png(s.read("play.png"));
+    ASSERT_EQ(rgb.size(), static_cast<size_t>(WIDTH * HEIGHT));
+    int differences = 0;
+    for (size_t i = 0; i < rgb.size(); ++i)
+        differences += rgb[i] != pixel_of(s.palette.get_rgb(picture.pixels[i]));
+    EXPECT_EQ(differences, 0);
+    // The time corner: dark grey behind white digits.
+    EXPECT_EQ(picture_cell(picture, 0, 24), cell_pixels(s.charset, ' ', 0x8F));
 }
 
 TEST_F(RenderTool, ASavedGameShowsItsOwnTime) {

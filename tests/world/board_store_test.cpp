@@ -6,10 +6,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "screen/thing_catalogue.h"
+#include "game/board_entry.h"
+#include "world/things.h"
 #include "tests/support/random_board.h"
 #include "tests/support/test_context.h"
-#include "ui/progress_meter.h"
+#include "services/progress_meter.h"
 #include "world/records.h"
 #include "world/stored_board.h"
 
@@ -261,7 +262,7 @@ TEST_F(BoardStoreTest, OutOfRobotMemoryLeavesTheBoardAsFarAsItWasUnpacked) {
     File f = t.platform.files.open("BIG.KWB", OpenMode::READ);
     ASSERT_EQ(store().reserve_storage(static_cast<uint32_t>(bytes.size()), 1, false), 0);
     ASSERT_EQ(store().copy_stored_board(1, f, CopyDirection::FROM_FILE, 0), 0);
-    store().switch_board(1);  // the box offers F, E, F1: the reporter answers F
+    switch_to_board(t.ctx, 1);  // the box offers F, E, F1: the reporter answers F
     ASSERT_EQ(t.reporter.reports().size(), 1u);
     const auto& r = t.reporter.reports()[0];
     EXPECT_EQ(r.message, "Out of robot memory");
@@ -325,16 +326,30 @@ TEST_F(BoardStoreTest, MakingABoardCurrentStartsItsMusic) {
         std::strcpy(world().game.real_mod_playing, c.playing);
         std::strcpy(board().header.mod_name, c.playing);
         t.music.calls.clear();
-        store().switch_board(1);
+        switch_to_board(t.ctx, 1);
         EXPECT_EQ(t.music.calls, c.calls) << c.what;
         store().delete_board(1);
     }
 }
 
+// The store keeps only the boards: entering one (music, the player) is the
+// game's.
+TEST_F(BoardStoreTest, TheStoreAloneNeitherStartsMusicNorPlacesThePlayer) {
+    add_board(1);
+    std::strcpy(board().header.mod_name, "OTHER.MOD");
+    board().level_id[0] = SPACE;
+    ASSERT_TRUE(store().switch_board(0));
+    t.music.calls.clear();
+    EXPECT_TRUE(store().switch_board(1));
+    EXPECT_TRUE(t.music.calls.empty());
+    EXPECT_EQ(board().level_id[0], SPACE);
+    EXPECT_FALSE(store().switch_board(1));
+}
+
 TEST_F(BoardStoreTest, SwitchingToTheCurrentBoardDoesNothing) {
     board().level_id[500] = 9;
     std::strcpy(board().header.mod_name, "A.MOD");
-    store().switch_board(0);
+    EXPECT_FALSE(switch_to_board(t.ctx, 0));
     EXPECT_TRUE(t.music.calls.empty());
     EXPECT_EQ(board().level_id[500], 9);
     EXPECT_EQ(store().entry(0).kind, STORE_CURRENT);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/error_box.h"
+#include "services/error_box.h"
 #include "world/world.h"
 
 namespace kw {

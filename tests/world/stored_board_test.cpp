@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "tests/support/random_board.h"
 #include "tests/support/test_context.h"
 #include "world/records.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "screen/charset_palette.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "tests/support/test_context.h"
-#include "ui/progress_meter.h"
+#include "services/progress_meter.h"
 #include "world/protection.h"
 #include "world/stored_board.h"
 #include "world/world_file.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "game/game_start.h"
 #include "tests/world/world_file_fixture.h"
 
 namespace kw::test {
@@ -182,8 +183,8 @@ TEST(WorldFileHostile, SoundEffectLongerThanItsField) {
     r.expect_refused(f);
 }
 
-// The board a saved game was on is made current by whoever restores it; one
-// that the file does not hold is refused before the world is touched.
+// The board a saved game was on is made current by whoever restores it; a
+// game on a board that the file does not hold loads, and goes on on board 0.
 TEST(WorldFileHostile, SavedGameOnABoardItDoesNotHold) {
     FileSide a;
     a.t.store.store_current();
@@ -192,17 +193,19 @@ TEST(WorldFileHostile, SavedGameOnABoardItDoesNotHold) {
     ASSERT_EQ(a.save("S.SAV", true), 0);
     const std::vector<uint8_t> good = a.read("S.SAV");
     ASSERT_EQ(good[5], 2);
-    Receiver r;
-    for (int board : {1, 3, 149, 255}) {
+    for (int board : {1, 2, 3, 149, 255}) {
         SCOPED_TRACE(board);
         std::vector<uint8_t> f = good;
         f[5] = static_cast<uint8_t>(board);
-        r.expect_refused(f, true);
+        FileSide b;
+        b.write("H.SAV", f);
+        LoadDetails details;
+        ASSERT_EQ(b.load("H.SAV", PASSWORD_NONE, true, &details), 0);
+        EXPECT_TRUE(b.t.reporter.reports().empty());
+        EXPECT_EQ(details.current_board, board);
+        resume_saved_game(b.ctx(), details.current_board);
+        EXPECT_EQ(b.world().current_board, board == 2 ? 2 : 0);
     }
-    r.side.write("H.KWT", good);
-    LoadDetails details;
-    EXPECT_EQ(r.side.load("H.KWT", PASSWORD_NONE, true, &details), 0);
-    EXPECT_EQ(details.current_board, 2);
 }
 
 TEST(WorldFileHostile, SavedGameWithTooManyCounters) {

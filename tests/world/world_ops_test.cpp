@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "screen/charset_palette.h"
-#include "screen/thing_catalogue.h"
+#include "world/things.h"
 #include "tests/support/test_context.h"
 
 namespace kw {

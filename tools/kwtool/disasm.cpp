@@ -133,6 +133,10 @@ int disasm_program_file(const std::string& path, const DisplayOptions& options) 
 int disasm_world(const char* path, int only_board, const char* robot, bool global,
                  const char* password, const DisplayOptions& options) {
     HeadlessWorld hw;
+    if (!hw.ready()) {
+        std::fprintf(stderr, "kwtool disasm: %s\n", hw.failure());
+        return 1;
+    }
     const bool saved_game = is_saved_game_name(path);
     if (!hw.load(path, PASSWORD_NONE, saved_game)) {
         std::fprintf(stderr, "kwtool disasm: %s: %s\n", path, hw.last_report().c_str());

@@ -1,33 +1,46 @@
 #include "tools/kwtool/headless_world.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "game/board_entry.h"
+#include "game/game_start.h"
 
 namespace kw::tool {
 
+namespace {
+
+OwnerServices tool_services(HeadlessPlatform& platform, Reporter& reporter, Charset& charset,
+                            Palette& palette) {
+    OwnerServices s;
+    s.platform = &platform.services;
+    s.reporter = &reporter;
+    s.charset = &charset;
+    s.palette = &palette;
+    return s;
+}
+
+}  // namespace
+
 HeadlessWorld::HeadlessWorld()
-    : world_(std::make_unique<World>()),
-      charset_(platform_.display),
+    : charset_(platform_.display),
       palette_(platform_.display),
-      memory_(*world_, &platform_.ems, platform_.memory),
-      ctx_{},
-      store_(ctx_) {
-    ctx_.world = world_.get();
-    ctx_.memory = &memory_;
-    ctx_.store = &store_;
-    ctx_.reporter = &reporter_;
-    ctx_.platform = &platform_.services;
-    ctx_.charset = &charset_;
-    ctx_.palette = &palette_;
+      owners_(tool_services(platform_, reporter_, charset_, palette_)) {
     file_hooks_.prompt = &prompt;
     palette_.classify_display();
     palette_.init_palette();
     charset_.init_charset();
-    if (memory_.init_robot_memory() != 0) {
-        std::fprintf(stderr, "kwtool: no memory for robot programs\n");
-        std::exit(1);
+    started_ = start_empty_world(owners_);
+}
+
+const char* HeadlessWorld::failure() const {
+    switch (started_) {
+        case StorageResult::OK:
+            return "";
+        case StorageResult::NO_MEMORY:
+            return "no memory for the world or its robot programs";
+        case StorageResult::NO_MEMORY_BUDGET:
+        case StorageResult::NO_FILES:
+            break;
     }
-    new_world(ctx_, true);
+    return "the headless platform lacks a service";
 }
 
 template <typename Fn>
@@ -42,16 +55,20 @@ bool HeadlessWorld::quietly(Fn&& step) {
 }
 
 bool HeadlessWorld::make_current(int board) {
-    return quietly([&] { store_.switch_board(board); });
+    return quietly([&] { switch_to_board(ctx(), board); });
+}
+
+bool HeadlessWorld::start_game_on_board(int board) {
+    return quietly([&] { kw::start_game_on_board(ctx(), board); });
 }
 
 bool HeadlessWorld::store_current() {
-    return quietly([&] { store_.store_current(); });
+    return quietly([&] { store().store_current(); });
 }
 
 bool HeadlessWorld::save(std::string_view path, bool saved_game) {
     int result = 1;
-    return quietly([&] { result = save_world(ctx_, file_hooks_, path, saved_game); }) &&
+    return quietly([&] { result = save_world(ctx(), file_hooks_, path, saved_game); }) &&
            result == 0;
 }
 
@@ -59,7 +76,7 @@ bool HeadlessWorld::load(std::string_view path, uint8_t password_mode, bool save
     int result = 1;
     const bool loaded =
         quietly([&] {
-            result = load_world(ctx_, file_hooks_, path, password_mode, saved_game, &details_);
+            result = load_world(ctx(), file_hooks_, path, password_mode, saved_game, &details_);
         }) &&
         result == 0;
     // The program's own message says only that the load failed; a person at

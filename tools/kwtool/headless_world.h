@@ -1,8 +1,9 @@
 // The program's world-side owners without a window, for kwtool's commands:
 // the headless platform services, a World, robot memory, the board store, the
 // character set and palette on a headless display, and a recording reporter
-// whose last report the commands print. It starts as the program does after
-// start-up: an empty world with board 0 current.
+// whose last report the commands print, bound by the program's own assembly
+// (shell/owners.h). It starts as the program does after start-up: an empty
+// world with board 0 current. A command checks ready() first.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,8 @@
 
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
-#include "ui/error_box.h"
+#include "shell/owners.h"
+#include "services/error_box.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/protection.h"
@@ -28,12 +30,22 @@ public:
     HeadlessWorld(const HeadlessWorld&) = delete;
     HeadlessWorld& operator=(const HeadlessWorld&) = delete;
 
-    World& world() { return *world_; }
-    BoardStore& store() { return store_; }
-    RobotMemory& memory() { return memory_; }
-    // The owners, for commands that add their own (the game's screen, keys,
-    // engine) to the context.
-    Context& ctx() { return ctx_; }
+    // False when the owners could not be set up (then only failure() may be
+    // used): the command reports it and ends.
+    bool ready() const { return started_ == StorageResult::OK; }
+    // What went wrong setting up, for the error output.
+    const char* failure() const;
+
+    World& world() { return owners_.world(); }
+    BoardStore& store() { return owners_.store(); }
+    RobotMemory& memory() { return owners_.memory(); }
+    Engine& engine() { return owners_.engine(); }
+    Random& random() { return owners_.random(); }
+    // The owners, for commands that add their own (the game's screen, keys)
+    // to the context.
+    Context& ctx() { return owners_.ctx(); }
+    // The headless services, the clock and input of a game run among them.
+    HeadlessPlatform& platform() { return platform_; }
     HeadlessDisplay& display() { return platform_.display; }
     Charset& charset() { return charset_; }
     Palette& palette() { return palette_; }
@@ -41,6 +53,9 @@ public:
 
     // Each false when the step reported a failure (last_report says which).
     bool make_current(int board);
+    // Starts a game on the board as the title screen's Play does
+    // (game/game_start.h).
+    bool start_game_on_board(int board);
     bool store_current();
     bool save(std::string_view path, bool saved_game = false);
     bool load(std::string_view path, uint8_t password_mode, bool saved_game);
@@ -62,13 +77,11 @@ private:
     bool quietly(Fn&& step);
 
     HeadlessPlatform platform_;
-    std::unique_ptr<World> world_;
     RecordingReporter reporter_;
     Charset charset_;
     Palette palette_;
-    RobotMemory memory_;
-    Context ctx_;
-    BoardStore store_;
+    Owners owners_;
+    StorageResult started_ = StorageResult::NO_MEMORY;
     WorldFileHooks file_hooks_;
     LoadDetails details_;
     bool missing_file_ = false;

@@ -59,6 +59,10 @@ int info_command(int argc, char** argv) {
     const char* password = password_opt->empty() ? nullptr : password_text_given.c_str();
 
     HeadlessWorld hw;
+    if (!hw.ready()) {
+        std::fprintf(stderr, "kwtool info: %s\n", hw.failure());
+        return 1;
+    }
     const bool saved_game = is_saved_game_name(path);
     // Every protected world needs its password here, whatever its mode:
     // inspecting a world shows what its author protected. It is checked once

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "screen/thing_catalogue.h"
 #include "tools/kwtool/command_line.h"
+#include "world/things.h"
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/headless_world.h"
 #include "world/world.h"
@@ -65,6 +65,10 @@ int new_command(int argc, char** argv) {
     }
 
     HeadlessWorld hw;
+    if (!hw.ready()) {
+        std::fprintf(stderr, "kwtool new: %s\n", hw.failure());
+        return 1;
+    }
     World& world = hw.world();
     if (title) {
         std::strncpy(world.board_names[0], title, BOARD_NAME_FIELD - 1);

@@ -23,6 +23,7 @@
 
 #include "screen/frame_picture.h"
 #include "screen/text_screen.h"
+#include "shell/startup.h"
 #include "tools/kwtool/command_line.h"
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/headless_world.h"
@@ -65,6 +66,10 @@ int render_command(int argc, char** argv) {
     const char* password_given = password_opt->empty() ? nullptr : password.c_str();
 
     HeadlessWorld hw;
+    if (!hw.ready()) {
+        std::fprintf(stderr, "kwtool render: %s\n", hw.failure());
+        return 1;
+    }
     World& world = hw.world();
     const bool saved_game = is_saved_game_name(path.c_str());
     // The password is checked once the file is read: its key comes from the
@@ -100,6 +105,7 @@ int render_command(int argc, char** argv) {
     if (!saved_game) start_game(hw.ctx());
 
     TextScreen screen(hw.display());
+    set_program_display(hw.display(), screen);
     const std::vector<uint8_t> bytes =
         frame_picture(world, screen, hw.charset(), hw.palette(), *format);
     Files files;

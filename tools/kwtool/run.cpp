@@ -36,12 +36,13 @@
 #include "screen/random.h"
 #include "screen/screenshot.h"
 #include "screen/text_screen.h"
+#include "services/error_box.h"
+#include "shell/startup.h"
 #include "tools/kwtool/command_line.h"
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/cp437_text.h"
 #include "tools/kwtool/headless_world.h"
 #include "tools/kwtool/tool_files.h"
-#include "ui/error_box.h"
 #include "world/board_store.h"
 #include "world/protection.h"
 #include "world/world.h"
@@ -152,26 +153,27 @@ int run_command(int argc, char** argv) {
     }
 
     HeadlessWorld hw;
+    if (!hw.ready()) {
+        std::fprintf(stderr, "kwtool run: %s\n", hw.failure());
+        return 1;
+    }
     if (o.password) hw.prompt.type(o.password);
     Context& ctx = hw.ctx();
     World& world = hw.world();
 
-    HeadlessTimer timer;
-    HeadlessInput input(timer);
+    // The game runs on the platform's own clock and input; each frame the
+    // display waits for moves that clock on.
+    HeadlessTimer& timer = hw.platform().timer;
+    HeadlessInput& input = hw.platform().input;
     HeadlessDisplay& display = hw.display();
-    display.on_frame([&timer] { timer.advance_frame(); });
     Keyboard keyboard(input);
     TextScreen screen(display);
-    Random random(static_cast<uint16_t>(o.seed));
-    Engine engine;
+    set_program_display(hw.display(), screen);
+    hw.random().seed(static_cast<uint16_t>(o.seed));
+    Engine& engine = hw.engine();
     engine.cycle.game_speed = 1;
-    ctx.platform->display = &display;
-    ctx.platform->input = &input;
-    ctx.platform->timer = &timer;
     ctx.screen = &screen;
     ctx.keyboard = &keyboard;
-    ctx.random = &random;
-    ctx.engine = &engine;
 
     if (!hw.load(o.path, PASSWORD_PLAY, false)) {
         std::fprintf(stderr, "kwtool run: %s: %s\n", o.path, hw.last_report().c_str());
@@ -181,18 +183,10 @@ int run_command(int argc, char** argv) {
     long done = 0;
     try {
         // As the title screen's Play starts a game.
-        start_game(ctx);
-        if (!hw.make_current(world.header.first_board)) {
+        if (!hw.start_game_on_board(world.header.first_board)) {
             std::fprintf(stderr, "kwtool run: %s: %s\n", o.path, hw.last_report().c_str());
             return 3;
         }
-        if (engine.hooks.send_builtin_label) {
-            engine.hooks.send_builtin_label(ctx, 0, EVENT_JUSTENTERED);
-            engine.hooks.send_builtin_label(ctx, 0, EVENT_JUSTLOADED);
-        }
-        set_counter(ctx, "TIME", static_cast<int16_t>(world.board.header.time_limit), 0);
-        world.game.restart_x = world.game.player_x;
-        world.game.restart_y = world.game.player_y;
         keyboard.install_keyboard(false);
         keyboard.set_key_mode(KEY_MODE_GAME);
         if (o.keys) input.load(std::move(script.script));

@@ -1,4 +1,4 @@
-#include "ui/error_box.h"
+#include "services/error_box.h"
 
 namespace kw {
 

@@ -1,7 +1,8 @@
-// The catalogue checked against the reference chart of every thing, transcribed
+// The things and the editor's entries for them checked against the reference chart of every thing, transcribed
 // row by row: id | name | editor label | menu | default char (computed = 0,
 // param = 255) | editor colour | damage | editor parameter | flags.
 #include "screen/thing_catalogue.h"
+#include "world/things.h"
 
 #include <gtest/gtest.h>
 
@@ -172,14 +173,15 @@ TEST(ThingCatalogue, EveryRowMatchesTheChart) {
     for (int id = 0; id < THING_COUNT; ++id) {
         SCOPED_TRACE(id);
         const ThingInfo& info = thing_info(static_cast<uint8_t>(id));
+        const EditorEntry& editor = editor_entry(static_cast<uint8_t>(id));
         auto it = rows.find(id);
         if (it == rows.end()) {
             EXPECT_EQ(info.name, "[unknown]");
             EXPECT_EQ(info.flags, 0);
-            EXPECT_EQ(info.editor_color, 0);
-            EXPECT_EQ(info.editor_param.kind, EditorParamKind::NONE);
-            EXPECT_TRUE(info.editor_label.empty());
-            EXPECT_EQ(info.editor_menu, EditorMenu::NONE);
+            EXPECT_EQ(editor.editor_color, 0);
+            EXPECT_EQ(editor.editor_param.kind, EditorParamKind::NONE);
+            EXPECT_TRUE(editor.editor_label.empty());
+            EXPECT_EQ(editor.editor_menu, EditorMenu::NONE);
             EXPECT_EQ(t.id_chars[id], '?');
             EXPECT_EQ(t.id_damage[id], 0);
             continue;
@@ -188,18 +190,18 @@ TEST(ThingCatalogue, EveryRowMatchesTheChart) {
         EXPECT_EQ(info.name, r.name);
         EXPECT_EQ(thing_name(static_cast<uint8_t>(id)), r.name);
         std::string label = r.label == "-" ? "-" : r.label.substr(1, r.label.size() - 2);
-        EXPECT_EQ(info.editor_label.empty() ? std::string("-") : std::string(info.editor_label),
+        EXPECT_EQ(editor.editor_label.empty() ? std::string("-") : std::string(editor.editor_label),
                   label);
-        EXPECT_STREQ(menu_title(info.editor_menu), r.menu.c_str());
+        EXPECT_STREQ(menu_title(editor.editor_menu), r.menu.c_str());
         int chr = r.chr == "computed" ? 0 : r.chr == "param" ? 255 : hex(r.chr);
         EXPECT_EQ(t.id_chars[id], chr);
         EXPECT_EQ(DEFAULT_ID_CHARS[id], chr);
-        EXPECT_EQ(info.editor_color, dash_or_hex(r.color));
+        EXPECT_EQ(editor.editor_color, dash_or_hex(r.color));
         EXPECT_EQ(t.id_damage[id], dash_or_dec(r.damage));
         EXPECT_EQ(DEFAULT_ID_DAMAGE[id], dash_or_dec(r.damage));
         EXPECT_EQ(info.flags, hex(r.flags));
         EXPECT_EQ(thing_flags(static_cast<uint8_t>(id)), hex(r.flags));
-        const EditorParam& p = info.editor_param;
+        const EditorParam& p = editor.editor_param;
         if (r.param == "-") {
             EXPECT_EQ(p.kind, EditorParamKind::NONE);
             EXPECT_EQ(p.value, 0);
@@ -221,6 +223,7 @@ TEST(ThingCatalogue, LookupsUseTheLowSevenBits) {
         auto b = static_cast<uint8_t>(id);
         EXPECT_EQ(&thing_info(b), &thing_info(static_cast<uint8_t>(id - 128)));
         EXPECT_EQ(thing_flags(b), thing_flags(static_cast<uint8_t>(id - 128)));
+        EXPECT_EQ(&editor_entry(b), &editor_entry(static_cast<uint8_t>(id - 128)));
     }
     EXPECT_EQ(thing_name(128 + GEM), "Gem");
     EXPECT_EQ(thing_name(255), "Player");
@@ -342,7 +345,7 @@ TEST(ThingCatalogue, EditorMenusListTheirThingsInOrder) {
         for (ThingId id : editor_menu_things(menu)) {
             if (!got.empty()) got += ", ";
             got += thing_name(id);
-            EXPECT_EQ(thing_info(id).editor_menu, menu) << thing_name(id);
+            EXPECT_EQ(editor_entry(id).editor_menu, menu) << thing_name(id);
             EXPECT_TRUE(listed.insert(id).second) << thing_name(id);
         }
         EXPECT_EQ(got, lists[m]);
@@ -350,11 +353,11 @@ TEST(ThingCatalogue, EditorMenusListTheirThingsInOrder) {
     EXPECT_TRUE(editor_menu_things(EditorMenu::NONE).empty());
     // Everything with a label is offered exactly once; the rest never.
     for (int id = 0; id < THING_COUNT; ++id) {
-        EXPECT_EQ(listed.count(id) == 1, !thing_info(static_cast<uint8_t>(id)).editor_label.empty())
+        EXPECT_EQ(listed.count(id) == 1, !editor_entry(static_cast<uint8_t>(id)).editor_label.empty())
             << id;
     }
     for (ThingId id : {OPEN_DOOR, OPEN_GATE, LAZER, WHIRLPOOL2, WHIRLPOOL3, WHIRLPOOL4}) {
-        EXPECT_TRUE(thing_info(id).editor_label.empty()) << thing_name(id);
+        EXPECT_TRUE(editor_entry(id).editor_label.empty()) << thing_name(id);
     }
 }
 
