@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "platform/expanded_memory.h"
 #include "platform/memory_budget.h"
+#include "robot/engine_hooks.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
@@ -68,10 +69,14 @@ Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err
     : services_(services), out_(out), err_(err) {
     if (services_.platform) platform_ = *services_.platform;
     context_.platform = &platform_;
+    speaker_.set_audio(platform_.audio);
+    context_.speaker = &speaker_;
+    if (!services_.sound_effects) services_.sound_effects = &speaker_effects_;
     context_.reporter = services_.reporter;
     context_.music = services_.music;
     context_.random = &random_;
     context_.engine = &engine_;
+    install_engine_hooks(engine_.hooks);
     if (has_display()) {
         context_.screen = services_.screen;
         context_.charset = services_.charset;
@@ -79,9 +84,12 @@ Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err
     }
     context_.keyboard = services_.keyboard;
     context_.mouse = services_.mouse;
+    if (services_.mouse) services_.mouse->set_error_beep([this] { speaker_.error_beep(); });
 }
 
-Program::~Program() = default;
+Program::~Program() {
+    if (services_.mouse) services_.mouse->set_error_beep(nullptr);
+}
 
 bool Program::has_display() const {
     return services_.platform && services_.platform->display && services_.screen &&

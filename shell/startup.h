@@ -32,6 +32,7 @@
 #include "shell/command_line.h"
 #include "shell/program_paths.h"
 #include "shell/startup_services.h"
+#include "sound/speaker.h"
 #include "world/context.h"
 
 namespace kw {
@@ -65,6 +66,18 @@ struct ProgramLocation {
     std::filesystem::path executable;
     std::filesystem::path current_dir;
     std::filesystem::path source_data_dir;
+};
+
+// The speaker's effects as start-up drives them: the tick from the timer's
+// start, stop_sfx at shutdown.
+class SpeakerEffects : public SoundEffects {
+public:
+    explicit SpeakerEffects(Speaker& speaker) : speaker_(speaker) {}
+    void tick() override { speaker_.speaker_tick(); }
+    void stop_sfx() override { speaker_.stop_sfx(); }
+
+private:
+    Speaker& speaker_;
 };
 
 class Program {
@@ -131,6 +144,10 @@ private:
     // The game cycle's own state; the units that act on the board install its
     // hooks as they come.
     Engine engine_;
+    // The speaker's effects on the platform's audio; start-up's sound effects
+    // unless it was handed others.
+    Speaker speaker_;
+    SpeakerEffects speaker_effects_{speaker_};
     // The platform as the rest of the program sees it ("-noems" takes the
     // expanded memory away).
     Platform platform_;

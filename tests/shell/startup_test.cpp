@@ -468,7 +468,9 @@ TEST(Startup, WithoutServicesItSaysWhatIsMissingAndEnds) {
     EXPECT_EQ(d.run({}, some), EXIT_NORMAL);
     EXPECT_EQ(d.input.events_left(), 0u);
     const std::string derr = d.err.text();
-    for (const char* service : {"windows", "mouse", "sound effects", "title screen"})
+    // The speaker's effects are the program's own, always there.
+    EXPECT_EQ(derr.find("sound effects"), std::string::npos);
+    for (const char* service : {"windows", "mouse", "title screen"})
         EXPECT_NE(derr.find(service), std::string::npos) << service;
     EXPECT_EQ(derr.find("display"), std::string::npos);
     EXPECT_EQ(derr.find("keyboard"), std::string::npos);

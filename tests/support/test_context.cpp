@@ -61,6 +61,7 @@ TestContext::TestContext(const HeadlessOptions& options)
     ctx.reporter = &reporter;
     ctx.platform = &platform.services;
     ctx.music = &music;
+    ctx.speaker = &speaker;
     ctx.charset = &charset;
     ctx.palette = &palette;
     EXPECT_EQ(memory.init_robot_memory(), 0);

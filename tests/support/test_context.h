@@ -20,6 +20,7 @@
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
 #include "sound/music.h"
+#include "sound/speaker.h"
 #include "ui/error_box.h"
 #include "world/board_store.h"
 #include "world/context.h"
@@ -60,6 +61,7 @@ struct TestContext {
     std::unique_ptr<World> world;
     RecordingReporter reporter;
     RecordingMusic music;
+    Speaker speaker{&platform.audio};
     Charset charset;
     Palette palette;
     RobotMemory memory;

@@ -19,6 +19,7 @@ HeadlessWorld::HeadlessWorld()
     ctx_.platform = &platform_.services;
     ctx_.charset = &charset_;
     ctx_.palette = &palette_;
+    ctx_.speaker = &speaker_;
     file_hooks_.prompt = &prompt;
     palette_.classify_display();
     palette_.init_palette();

@@ -11,6 +11,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
+#include "sound/speaker.h"
 #include "ui/error_box.h"
 #include "world/board_store.h"
 #include "world/context.h"
@@ -37,6 +38,7 @@ public:
     HeadlessDisplay& display() { return platform_.display; }
     Charset& charset() { return charset_; }
     Palette& palette() { return palette_; }
+    Speaker& speaker() { return speaker_; }
     const RecordingReporter& reporter() const { return reporter_; }
 
     // Each false when the step reported a failure (last_report says which).
@@ -64,6 +66,7 @@ private:
     HeadlessPlatform platform_;
     std::unique_ptr<World> world_;
     RecordingReporter reporter_;
+    Speaker speaker_{&platform_.audio};
     Charset charset_;
     Palette palette_;
     RobotMemory memory_;
