@@ -82,6 +82,56 @@ void AudioMixer::render(int16_t* out, size_t frames) {
     }
 }
 
+void SpeakerTimeline::change(uint16_t frequency, int64_t at_us) {
+    std::lock_guard<std::mutex> hold(producers_);
+    latest_.store(frequency, std::memory_order_relaxed);
+    const size_t head = head_.load(std::memory_order_relaxed);
+    const size_t next = (head + 1) % CAPACITY;
+    if (next == tail_.load(std::memory_order_acquire)) {
+        // The callback has stalled: it takes the latest tone when it runs.
+        overflow_.store(true, std::memory_order_release);
+        return;
+    }
+    ring_[head] = {frequency, at_us};
+    head_.store(next, std::memory_order_release);
+}
+
+void SpeakerTimeline::render(int16_t* out, size_t frames, int64_t now_us) {
+    const double frame_us = 1e6 / mixer_.rate();
+    const double buffer_us = static_cast<double>(frames) * frame_us;
+    // The buffer ends a tick before now, so that the changes of its last
+    // tick have all been made when it is rendered.
+    const double wanted = static_cast<double>(now_us) - buffer_us - 2000.0;
+    if (!started_ || std::abs(cursor_us_ - wanted) > 2 * buffer_us) {
+        cursor_us_ = wanted;
+        started_ = true;
+    }
+    size_t tail = tail_.load(std::memory_order_relaxed);
+    if (overflow_.exchange(false, std::memory_order_acquire)) {
+        tail = head_.load(std::memory_order_acquire);
+        tail_.store(tail, std::memory_order_release);
+        mixer_.set_speaker(latest_.load(std::memory_order_relaxed));
+    }
+    size_t done = 0;
+    while (done < frames) {
+        size_t upto = frames;
+        const bool pending = tail != head_.load(std::memory_order_acquire);
+        if (pending) {
+            const double at = (static_cast<double>(ring_[tail].at_us) - cursor_us_) / frame_us;
+            if (at < static_cast<double>(frames))
+                upto = at <= static_cast<double>(done) ? done : static_cast<size_t>(at);
+        }
+        mixer_.render(out + done * AUDIO_CHANNELS, upto - done);
+        done = upto;
+        if (pending && done < frames) {
+            mixer_.set_speaker(ring_[tail].frequency);
+            tail = (tail + 1) % CAPACITY;
+            tail_.store(tail, std::memory_order_release);
+        }
+    }
+    cursor_us_ += buffer_us;
+}
+
 std::vector<int16_t> render_speaker_spans(std::span<const SpeakerSpan> spans, int rate,
                                           AudioSource* source) {
     const uint64_t r = static_cast<uint64_t>(std::max(rate, 1));

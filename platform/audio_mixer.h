@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -70,6 +71,44 @@ private:
     std::atomic<AudioSource*> source_{nullptr};
     SpeakerVoice voice_;
     std::array<float, CHUNK * AUDIO_CHANNELS> mix_{};
+};
+
+// The speaker's changes played back at the moments they were made. The
+// window's audio callback asks for a buffer of several ticks at once, so a
+// tone read once per buffer would lose the one-tick rests that part repeated
+// notes. Instead each change is stamped with the steady clock as the tick
+// makes it, and each buffer is rendered as the stretch of time that has
+// just passed (its end a little before the callback, its start where the
+// last buffer ended), each change at its own frame. When the callbacks drift
+// more than two buffers from the clock, playback starts afresh from the
+// present.
+class SpeakerTimeline {
+public:
+    static constexpr size_t CAPACITY = 256;
+
+    explicit SpeakerTimeline(AudioMixer& mixer) : mixer_(mixer) {}
+
+    // A change of the speaker at a time in microseconds of the steady
+    // clock; from any thread, never waiting for the callback.
+    void change(uint16_t frequency, int64_t at_us);
+    // Renders the buffer that the callback asked for at now_us (audio thread).
+    void render(int16_t* out, size_t frames, int64_t now_us);
+
+private:
+    struct Change {
+        uint16_t frequency;
+        int64_t at_us;
+    };
+
+    AudioMixer& mixer_;
+    std::mutex producers_;  // the tick thread and the program's own
+    std::array<Change, CAPACITY> ring_{};
+    std::atomic<size_t> head_{0};  // written by the producers
+    std::atomic<size_t> tail_{0};  // written by the callback
+    std::atomic<bool> overflow_{false};
+    std::atomic<uint16_t> latest_{0};
+    bool started_ = false;
+    double cursor_us_ = 0;  // where the last buffer ended
 };
 
 // One stretch of what the speaker played: a frequency (0 for silence) held

@@ -1,9 +1,13 @@
 // The SDL audio device; see sdl_audio.h.
 #include "platform/sdl/sdl_audio.h"
 
+#include <chrono>
+
 namespace kw {
 
-SdlAudio::SdlAudio() : mixer_(std::make_unique<AudioMixer>(AUDIO_RATE)) {
+SdlAudio::SdlAudio()
+    : mixer_(std::make_unique<AudioMixer>(AUDIO_RATE)),
+      timeline_(std::make_unique<SpeakerTimeline>(*mixer_)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error_ = std::string("no audio: ") + SDL_GetError();
         return;
@@ -24,7 +28,10 @@ SdlAudio::SdlAudio() : mixer_(std::make_unique<AudioMixer>(AUDIO_RATE)) {
         error_ = std::string("no audio device: ") + SDL_GetError();
         return;
     }
-    if (got.freq != AUDIO_RATE) mixer_ = std::make_unique<AudioMixer>(got.freq);
+    if (got.freq != AUDIO_RATE) {
+        mixer_ = std::make_unique<AudioMixer>(got.freq);
+        timeline_ = std::make_unique<SpeakerTimeline>(*mixer_);
+    }
     buffer_frames_ = got.samples;
     SDL_PauseAudioDevice(device_, 0);
 }
@@ -43,7 +50,13 @@ void SdlAudio::set_source(AudioSource* source) {
 void SdlAudio::callback(void* self, Uint8* stream, int length) {
     auto* audio = static_cast<SdlAudio*>(self);
     const size_t frames = static_cast<size_t>(length) / (sizeof(int16_t) * AUDIO_CHANNELS);
-    audio->mixer_->render(reinterpret_cast<int16_t*>(stream), frames);
+    audio->timeline_->render(reinterpret_cast<int16_t*>(stream), frames, now_us());
+}
+
+int64_t SdlAudio::now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace kw

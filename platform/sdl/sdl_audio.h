@@ -1,9 +1,11 @@
 // The window's audio output: one SDL audio device, opened once with the
 // backend, playing 16-bit stereo at 44100 frames a second (or the rate the
 // device insists on) in buffers of 512 frames, about 12 ms, so a note is
-// heard well under 30 ms after the tick that started it. The audio callback
-// renders through the AudioMixer (platform/audio_mixer.h); the speaker's tone
-// reaches it through an atomic, so the tick thread never waits for audio.
+// heard under 30 ms after the tick that started it. The audio callback
+// renders through the AudioMixer (platform/audio_mixer.h); the speaker's
+// changes reach it stamped with the steady clock through a SpeakerTimeline,
+// which plays each at its moment within the buffer (a one-tick rest is
+// heard), and the tick thread never waits for audio.
 //
 // When no device can be opened (no sound server, no card) the program goes
 // on silent: device_open() is false and every call does nothing audible.
@@ -29,8 +31,8 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    void speaker_on(uint16_t frequency) override { mixer_->set_speaker(frequency < 2 ? 0 : frequency); }
-    void speaker_off() override { mixer_->set_speaker(0); }
+    void speaker_on(uint16_t frequency) override { timeline_->change(frequency < 2 ? 0 : frequency, now_us()); }
+    void speaker_off() override { timeline_->change(0, now_us()); }
     // Waits for a running callback to finish, so the old source is free
     // once this returns.
     void set_source(AudioSource* source) override;
@@ -43,8 +45,10 @@ public:
 
 private:
     static void callback(void* self, Uint8* stream, int length);
+    static int64_t now_us();
 
     std::unique_ptr<AudioMixer> mixer_;
+    std::unique_ptr<SpeakerTimeline> timeline_;
     SDL_AudioDeviceID device_ = 0;
     int buffer_frames_ = 0;
     bool subsystem_ = false;

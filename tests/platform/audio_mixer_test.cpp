@@ -185,3 +185,65 @@ TEST(WavFile, HeaderOf16BitStereo) {
 
 }  // namespace
 }  // namespace kw
+
+namespace kw {
+namespace {
+
+// The window's callbacks, every 512 frames, with a little jitter, rendering
+// changes that the tick made in between.
+struct Callbacks {
+    AudioMixer mixer{44100};
+    SpeakerTimeline timeline{mixer};
+    std::vector<int16_t> out;
+    double now_us = 1'000'000;
+
+    void run_until(double until_us, int jitter_us = 0) {
+        int n = 0;
+        while (now_us < until_us) {
+            now_us += 512 * 1e6 / 44100;
+            std::vector<int16_t> buffer(512 * 2);
+            const int64_t at = static_cast<int64_t>(now_us) + (n++ % 2 ? jitter_us : -jitter_us);
+            timeline.render(buffer.data(), 512, at);
+            out.insert(out.end(), buffer.begin(), buffer.end());
+        }
+    }
+};
+
+TEST(SpeakerTimeline, AOneTickRestInsideABufferIsHeard) {
+    for (int jitter : {0, 1500}) {
+        Callbacks c;
+        c.run_until(1'050'000, jitter);
+        // As the tick plays "zcc": C for 10 ticks, a rest of 2, C for 9.
+        const int64_t t0 = 1'060'000;
+        c.timeline.change(254, t0);
+        c.run_until(t0 + 10'000, jitter);
+        c.timeline.change(0, t0 + 20'000);
+        c.timeline.change(254, t0 + 24'000);
+        c.run_until(t0 + 30'000, jitter);
+        c.timeline.change(0, t0 + 42'000);
+        c.run_until(t0 + 100'000, jitter);
+
+        // The stretches of sound and of exact silence, in frames.
+        std::vector<std::pair<bool, double>> runs;
+        for (size_t i = 0; i < c.out.size(); i += 2) {
+            const bool sound = c.out[i] != 0;
+            if (runs.empty() || runs.back().first != sound) runs.emplace_back(sound, 0);
+            runs.back().second += 1;
+        }
+        ASSERT_EQ(runs.size(), 5u) << jitter;  // silence, C, rest, C, silence
+        EXPECT_NEAR(runs[1].second, 20 * 44.1 + 44, 10) << jitter;
+        EXPECT_NEAR(runs[2].second, 4 * 44.1 - 44, 10) << jitter;
+        EXPECT_NEAR(runs[3].second, 18 * 44.1 + 44, 10) << jitter;
+    }
+}
+
+TEST(SpeakerTimeline, AStalledCallbackTakesTheLatestTone) {
+    Callbacks c;
+    for (int i = 0; i < 400; ++i) c.timeline.change(static_cast<uint16_t>(i % 2 ? 0 : 500 + i), 0);
+    c.timeline.change(428, 0);
+    c.run_until(c.now_us + 1'000'000);
+    EXPECT_NEAR(measured_frequency(c.out, 1000, 40000, 44100), 428, 428 * 0.02);
+}
+
+}  // namespace
+}  // namespace kw
