@@ -1,5 +1,5 @@
 // kwtool run FILE [--cycles N] [--keys SCRIPT] [--seed S] [--password PW]
-//                 [--screen OUT.png|OUT.pcx] [--state OUT.json]
+//                 [--screen OUT.png|OUT.pcx] [--state OUT.json] [--audio OUT.wav]
 //
 // Plays a world headless from its first board, as the title screen's Play
 // does, for N game cycles (default 1) at game speed 1: no cycle waits. Each
@@ -12,7 +12,9 @@
 // writes the state after the last cycle as JSON: the current board, the
 // player's position, the inventory counters and the score, the bottom
 // message, its timer, and whether the game is over ("--state -" prints it on
-// standard output). Texts are code page 437 bytes given as UTF-8.
+// standard output). Texts are code page 437 bytes given as UTF-8. --audio
+// writes what the speaker played during the run as a WAV file
+// (tools/kwtool/run_audio.h).
 //
 // The exit status is 0 when the cycles ran, 1 when the world cannot be loaded
 // or an output cannot be written, 2 for a wrong command line, and 3 when a
@@ -32,6 +34,7 @@
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_timer.h"
 #include "robot/counters.h"
+#include "robot/engine_hooks.h"
 #include "screen/charset_palette.h"
 #include "screen/frame_picture.h"
 #include "screen/keyboard.h"
@@ -41,6 +44,7 @@
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/cp437_text.h"
 #include "tools/kwtool/headless_world.h"
+#include "tools/kwtool/run_audio.h"
 #include "ui/error_box.h"
 #include "world/board_store.h"
 #include "world/protection.h"
@@ -53,7 +57,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: kwtool run FILE [--cycles N] [--keys SCRIPT] [--seed S] [--password PW]\n"
-    "                       [--screen OUT.png|OUT.pcx] [--state OUT.json]\n";
+    "                       [--screen OUT.png|OUT.pcx] [--state OUT.json] [--audio OUT.wav]\n";
 
 struct RunOptions {
     const char* path = nullptr;
@@ -63,6 +67,7 @@ struct RunOptions {
     const char* password = nullptr;
     const char* screen = nullptr;
     const char* state = nullptr;
+    const char* audio = nullptr;
 };
 
 bool parse_number(const char* text, long low, long high, long& out) {
@@ -90,6 +95,8 @@ bool parse(int argc, char** argv, RunOptions& o) {
             if (!picture_format(o.screen)) return false;  // only .png and .pcx
         } else if (a == "--state" && has_value) {
             o.state = argv[++i];
+        } else if (a == "--audio" && has_value) {
+            o.audio = argv[++i];
         } else if (!a.empty() && a[0] != '-' && !o.path) {
             o.path = argv[i];
         } else {
@@ -187,6 +194,9 @@ int run_command(int argc, char** argv) {
     ctx.keyboard = &keyboard;
     ctx.random = &random;
     ctx.engine = &engine;
+    install_engine_hooks(engine.hooks);
+    RunAudio run_audio(timer);
+    run_audio.attach(ctx, hw.speaker());
 
     if (!hw.load(o.path, PASSWORD_PLAY, false)) {
         std::fprintf(stderr, "kwtool run: %s: %s\n", o.path, hw.last_report().c_str());
@@ -235,6 +245,10 @@ int run_command(int argc, char** argv) {
             std::fprintf(stderr, "kwtool run: cannot write %s\n", o.screen);
             return 1;
         }
+    }
+    if (o.audio && !run_audio.write_wav(o.audio)) {
+        std::fprintf(stderr, "kwtool run: cannot write %s\n", o.audio);
+        return 1;
     }
     if (o.state) {
         const std::string json = state_json(ctx, engine, done);
