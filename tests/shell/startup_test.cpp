@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_platform.h"
@@ -19,6 +20,7 @@
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
+#include "sound/speaker.h"
 #include "ui/error_box.h"
 #include "world/board_store.h"
 #include "world/robot_memory.h"
@@ -498,6 +500,36 @@ TEST(Startup, SeedsTheRandomGeneratorAndSetsUpTheWorld) {
     program.shut_down(EXIT_NORMAL);
     EXPECT_EQ(program.context().world, nullptr);
     EXPECT_EQ(program.context().memory, nullptr);
+}
+
+TEST(Startup, TheProgramsSpeakerPlaysFromTheTimersStartToShutdown) {
+    Machine m;
+    HeadlessAudio audio{m.timer};
+    m.platform.audio = &audio;
+    StartupServices services = m.all();
+    services.sound_effects = nullptr;  // the program's own
+    Program program(services, m.out.file, m.err.file);
+    m.title.during = [&] {
+        Context& ctx = program.context();
+        ASSERT_NE(ctx.speaker, nullptr);
+        // The engine's hooks reach it, and the tick plays it on the audio.
+        ctx.engine->hooks.play_sfx(ctx, 31);
+        m.timer.advance_to_tick(m.timer.ticks() + 30);
+        EXPECT_EQ(audio.tones(), (std::vector<SpeakerSpan>{{720, 19}}));
+        // A long note that still sounds when the title screen returns.
+        audio.clear();
+        ctx.speaker->play_notes("wc", false);
+        m.timer.advance_to_tick(m.timer.ticks() + 5);
+    };
+    EXPECT_EQ(program.run({}, ProgramLocation{}), EXIT_NORMAL);
+    EXPECT_EQ(audio.sounding(), 254);
+    // Shutdown silences it and stops the tick: nothing queued plays.
+    program.shut_down(EXIT_NORMAL);
+    EXPECT_EQ(audio.sounding(), 0);
+    EXPECT_FALSE(program.context().speaker->sfx_busy());
+    program.context().speaker->error_beep();
+    m.timer.advance_to_tick(m.timer.ticks() + 30);
+    EXPECT_EQ(audio.sounding(), 0);
 }
 
 TEST(ProgramPaths, FindsTheInstalledDataBesideTheProgram) {
