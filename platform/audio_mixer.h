@@ -37,8 +37,6 @@ public:
     void set_frequency(uint16_t frequency);
     // Adds `frames` frames of the voice to both channels of out.
     void render(float* out, size_t frames);
-    // True when the voice has faded out completely.
-    bool silent() const { return gain_ <= 0.0 && target_ == 0; }
 
 private:
     double rate_;

@@ -45,8 +45,7 @@ std::vector<uint8_t> wav_bytes(std::span<const int16_t> samples, int rate, int c
     return out;
 }
 
-bool write_wav(const std::string& path, std::span<const int16_t> samples, int rate,
-               int channels) {
+bool write_wav(const std::string& path, std::span<const int16_t> samples, int rate, int channels) {
     const std::vector<uint8_t> bytes = wav_bytes(samples, rate, channels);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;

@@ -83,20 +83,19 @@ constexpr int START_OCTAVE = 3;
 constexpr uint32_t START_DURATION = 18;
 constexpr uint32_t LONGEST = 65535;
 
+// The duration letters and their ticks.
+constexpr std::string_view DURATION_LETTERS = "ZTSIQHW";
+constexpr std::array<uint32_t, 7> DURATIONS = {9, 18, 36, 72, 144, 288, 576};
+
+// The ticks of a duration letter; 0 for any other character.
 uint32_t duration_of(char c) {
-    switch (c) {
-        case 'Z': return 9;
-        case 'T': return 18;
-        case 'S': return 36;
-        case 'I': return 72;
-        case 'Q': return 144;
-        case 'H': return 288;
-        case 'W': return 576;
-        default: return 0;
-    }
+    const size_t at = DURATION_LETTERS.find(c);
+    return at == std::string_view::npos ? 0 : DURATIONS[at];
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 
@@ -123,8 +122,7 @@ uint16_t note_period(int semitone, int octave) {
     return static_cast<uint16_t>(BOTTOM_PERIODS[static_cast<size_t>(semitone - 1)] >> octave);
 }
 
-void interpret_notes(std::string_view notes, bool silenced, NoteSink& sink,
-                     SamplePlayer* samples) {
+void interpret_notes(std::string_view notes, bool silenced, NoteSink& sink, SamplePlayer* samples) {
     // A note string ends at its 0 byte, as the fields that hold it do.
     notes = notes.substr(0, std::min(notes.find('\0'), notes.size()));
     int octave = START_OCTAVE;

@@ -56,7 +56,6 @@ public:
 // Reads a note string (up to its end or a 0 byte). Speaker entries go to the
 // sink unless silenced; sample notes go to the sample player whether
 // silenced or not (none: they play nothing, and "_" goes on).
-void interpret_notes(std::string_view notes, bool silenced, NoteSink& sink,
-                     SamplePlayer* samples);
+void interpret_notes(std::string_view notes, bool silenced, NoteSink& sink, SamplePlayer* samples);
 
 }  // namespace kw

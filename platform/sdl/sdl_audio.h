@@ -31,7 +31,9 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    void speaker_on(uint16_t frequency) override { timeline_->change(frequency < 2 ? 0 : frequency, now_us()); }
+    void speaker_on(uint16_t frequency) override {
+        timeline_->change(frequency < 2 ? 0 : frequency, now_us());
+    }
     void speaker_off() override { timeline_->change(0, now_us()); }
     // Waits for a running callback to finish, so the old source is free
     // once this returns.

@@ -48,12 +48,14 @@ int max_step(const std::vector<int16_t>& stereo, size_t from, size_t to) {
 
 int peak_of(const std::vector<int16_t>& stereo, size_t from, size_t to) {
     int most = 0;
-    for (size_t i = from; i < to; ++i) most = std::max(most, std::abs(static_cast<int>(stereo[2 * i])));
+    for (size_t i = from; i < to; ++i)
+        most = std::max(most, std::abs(static_cast<int>(stereo[2 * i])));
     return most;
 }
 
 TEST(AudioMixer, TheSpeakerSoundsTheNoteItWasGiven) {
-    for (uint16_t f : {uint16_t{31}, uint16_t{254}, uint16_t{428}, uint16_t{1600}, uint16_t{3840}}) {
+    for (uint16_t f :
+         {uint16_t{31}, uint16_t{254}, uint16_t{428}, uint16_t{1600}, uint16_t{3840}}) {
         const auto out = render_speaker_spans(std::vector<SpeakerSpan>{{f, 500}});
         ASSERT_EQ(out.size(), 44100u * 2);
         const double got = measured_frequency(out, 0, 44100, 44100);
@@ -81,8 +83,8 @@ TEST(AudioMixer, NotesAndRestsMeetWithoutClicks) {
     // steepest step inside a steady tone of the higher note.
     const auto steady = render_speaker_spans(std::vector<SpeakerSpan>{{640, 100}});
     const int edge = max_step(steady, 100, steady.size() / 2);
-    const auto changes = render_speaker_spans(std::vector<SpeakerSpan>{
-        {0, 3}, {428, 7}, {640, 9}, {0, 2}, {640, 5}, {381, 11}, {0, 4}});
+    const auto changes = render_speaker_spans(
+        std::vector<SpeakerSpan>{{0, 3}, {428, 7}, {640, 9}, {0, 2}, {640, 5}, {381, 11}, {0, 4}});
     EXPECT_LE(max_step(changes, 0, changes.size() / 2), edge + 1);
     // The speaker fades in over a millisecond (44 frames) from silence, and
     // out as fast.
@@ -97,7 +99,8 @@ TEST(AudioMixer, NotesAndRestsMeetWithoutClicks) {
     EXPECT_EQ(changes[2 * (stop + 50)], 0);
     // The same note twice, with the short rest between that keeps repeated
     // notes apart, stays at the note's pitch.
-    const auto repeated = render_speaker_spans(std::vector<SpeakerSpan>{{428, 19}, {0, 3}, {428, 17}});
+    const auto repeated =
+        render_speaker_spans(std::vector<SpeakerSpan>{{428, 19}, {0, 3}, {428, 17}});
     const size_t second = (19 + 3) * 441 / 5;
     EXPECT_NEAR(measured_frequency(repeated, second, repeated.size() / 2, 44100), 428, 428 * 0.02);
 }
@@ -113,7 +116,8 @@ struct LeftOffset : AudioSource {
 
 TEST(AudioMixer, TheSourceIsMixedWithTheSpeaker) {
     LeftOffset music;
-    const auto out = render_speaker_spans(std::vector<SpeakerSpan>{{0, 10}, {428, 10}}, 22050, &music);
+    const auto out =
+        render_speaker_spans(std::vector<SpeakerSpan>{{0, 10}, {428, 10}}, 22050, &music);
     ASSERT_EQ(out.size(), 882u * 2);  // 20 ticks at 22050: 882 frames
     EXPECT_EQ(out[0], 16384);
     EXPECT_EQ(out[1], 0);
@@ -148,8 +152,10 @@ TEST(AudioMixer, SoxHearsTheNoteAndTheSilence) {
     const std::string tone = dir.path + "/tone.wav";
     const std::string quiet = dir.path + "/quiet.wav";
     // A of octave 3, one second.
-    ASSERT_TRUE(write_wav(tone, render_speaker_spans(std::vector<SpeakerSpan>{{428, 500}}), 44100, 2));
-    ASSERT_TRUE(write_wav(quiet, render_speaker_spans(std::vector<SpeakerSpan>{{0, 500}}), 44100, 2));
+    ASSERT_TRUE(
+        write_wav(tone, render_speaker_spans(std::vector<SpeakerSpan>{{428, 500}}), 44100, 2));
+    ASSERT_TRUE(
+        write_wav(quiet, render_speaker_spans(std::vector<SpeakerSpan>{{0, 500}}), 44100, 2));
     // sox estimates a frequency as a sine's, from the slope: the square
     // wave's harmonics are filtered off first, leaving its fundamental.
     const std::string a = sox_stat(tone, "remix 1 sinc -700");

@@ -111,7 +111,8 @@ TEST(NoteString, EverySymbol) {
 TEST(NoteString, BuiltInEffects) {
     const Case cases[] = {
         // Gem: octaves 5, 4, 3 going down.
-        {"5c-gec-gec", {{18, 1016}, {18, 762}, {18, 640}, {18, 508}, {18, 381}, {18, 320}, {18, 254}}},
+        {"5c-gec-gec",
+         {{18, 1016}, {18, 762}, {18, 640}, {18, 508}, {18, 381}, {18, 320}, {18, 254}}},
         // Coin: a repeated sharp and a short rest.
         {"6a#a#zx", {{18, 3624}, {2, R}, {16, 3624}, {9, R}}},
         // Need Key: repeats across octaves at a short duration.
@@ -119,8 +120,8 @@ TEST(NoteString, BuiltInEffects) {
         {"1d#x", {{18, 75}, {18, R}}},
         {"+f#", {{18, 720}}},
         {"z+c-c", {{9, 508}, {1, R}, {8, 254}}},
-        {"0a+a-a+a-a", {{18, 53}, {2, R}, {16, 107}, {2, R}, {16, 53}, {2, R}, {16, 107}, {2, R},
-                        {16, 53}}},
+        {"0a+a-a+a-a",
+         {{18, 53}, {2, R}, {16, 107}, {2, R}, {16, 53}, {2, R}, {16, 107}, {2, R}, {16, 53}}},
     };
     const int numbers[] = {0, 4, 11, 26, 31, 28, 15};
     for (size_t i = 0; i < std::size(cases); ++i) {

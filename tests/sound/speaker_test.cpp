@@ -52,14 +52,14 @@ TEST_F(SpeakerTest, TheTickPlaysEachEntryForItsDurationAndOneTick) {
     EXPECT_EQ(speaker.queued(), 2u);
     play_out();
     // From the tick that takes an entry until the tick that takes the next.
-    EXPECT_EQ(machine.audio.played(),
-              (std::vector<SpeakerSpan>{{0, 1}, {254, 10}, {285, 10}}));
+    EXPECT_EQ(machine.audio.played(), (std::vector<SpeakerSpan>{{0, 1}, {254, 10}, {285, 10}}));
     EXPECT_FALSE(speaker.sfx_busy());
 
     machine.audio.clear();
     speaker.play_notes("cc", false);
     play_out();
-    EXPECT_EQ(machine.audio.played(), (std::vector<SpeakerSpan>{{0, 1}, {254, 19}, {0, 3}, {254, 17}}));
+    EXPECT_EQ(machine.audio.played(),
+              (std::vector<SpeakerSpan>{{0, 1}, {254, 19}, {0, 3}, {254, 17}}));
 }
 
 TEST_F(SpeakerTest, BusyIsClearedWhenTheTickTakesTheLastEntry) {
@@ -95,8 +95,9 @@ TEST_F(SpeakerTest, TheQueueHoldsAt4095AndDropsTheRest) {
     EXPECT_EQ(speaker.queued(), left + 207);
     machine.audio.clear();
     play_out();
-    EXPECT_EQ(tones(), (std::vector<SpeakerSpan>{
-                           {254, 10}, {285, 10}, {320, 10}, {339, 10}, {381, 10}, {428, 10}, {480, 10}}));
+    EXPECT_EQ(tones(),
+              (std::vector<SpeakerSpan>{
+                  {254, 10}, {285, 10}, {320, 10}, {339, 10}, {381, 10}, {428, 10}, {480, 10}}));
 }
 
 TEST_F(SpeakerTest, AnEffectIsDroppedWhileAnotherPlaysButNotesQueueAfterIt) {

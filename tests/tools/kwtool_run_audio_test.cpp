@@ -123,8 +123,8 @@ TEST_F(RunAudioTool, WritesWhatTheSpeakerPlayed) {
     if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
     const std::string wav = s.path("out.wav");
     const double start = static_cast<double>(runs[0].second) / 44100 + 0.1;
-    const std::string command = "sox '" + wav + "' -n trim " + std::to_string(start) +
-                                " 0.9 remix 1 sinc -700 stat 2>&1";
+    const std::string command =
+        "sox '" + wav + "' -n trim " + std::to_string(start) + " 0.9 remix 1 sinc -700 stat 2>&1";
     std::FILE* p = ::popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string stat;
@@ -146,7 +146,8 @@ TEST_F(RunAudioTool, TheBuiltInEffectPlaysItsNotes) {
     // starts it), then the next note without a gap.
     const size_t start = runs[0].second;
     EXPECT_NEAR(frequency_of(w.left, start + 100, start + 19 * 88 - 100), 254, 254 * 0.02);
-    EXPECT_NEAR(frequency_of(w.left, start + 19 * 89 + 100, start + 38 * 88 - 100), 190, 190 * 0.02);
+    EXPECT_NEAR(frequency_of(w.left, start + 19 * 89 + 100, start + 38 * 88 - 100), 190,
+                190 * 0.02);
     // The whole effect is 4 notes of 19 ticks and 4 of 10.
     EXPECT_NEAR(static_cast<double>(runs[1].second), (4 * 19 + 4 * 10) * 88.2 + 44, 3);
 }

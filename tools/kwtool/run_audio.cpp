@@ -24,8 +24,7 @@ void RunAudio::attach(Context& ctx, Speaker& speaker) {
 
 bool RunAudio::write_wav(const char* path) const {
     const std::vector<SpeakerSpan> spans = audio_.played();
-    const std::vector<int16_t> samples =
-        render_speaker_spans(spans, AUDIO_RATE, audio_.source());
+    const std::vector<int16_t> samples = render_speaker_spans(spans, AUDIO_RATE, audio_.source());
     return kw::write_wav(path, samples, AUDIO_RATE, AUDIO_CHANNELS);
 }
 

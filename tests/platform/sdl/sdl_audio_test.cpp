@@ -47,7 +47,8 @@ protected:
     // The left channel of what the device played.
     std::vector<int16_t> played_left() const {
         std::ifstream in(file, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         std::vector<int16_t> left;
         for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
             left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
