@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sound/sample_player.h"
+#include "tests/support/test_context.h"
 
 namespace kw {
 namespace {
@@ -24,15 +25,6 @@ std::ostream& operator<<(std::ostream& os, const Entry& e) {
 struct RecordingSink : NoteSink {
     std::vector<Entry> entries;
     void enqueue(uint16_t d, uint16_t f) override { entries.push_back({d, f}); }
-};
-
-struct RecordingSamples : SamplePlayer {
-    bool effects = false;
-    std::vector<std::pair<uint16_t, std::string>> played;
-    void play_sample(uint16_t period, std::string_view name) override {
-        played.emplace_back(period, std::string(name));
-    }
-    bool plays_sample_effects() const override { return effects; }
 };
 
 std::vector<Entry> entries_of(std::string_view notes) {

@@ -20,14 +20,6 @@
 namespace kw {
 namespace {
 
-struct RecordingSamples : SamplePlayer {
-    std::vector<std::pair<uint16_t, std::string>> played;
-    void play_sample(uint16_t period, std::string_view name) override {
-        played.emplace_back(period, std::string(name));
-    }
-    bool plays_sample_effects() const override { return false; }
-};
-
 class SpeakerTest : public ::testing::Test {
 protected:
     HeadlessPlatform machine;
@@ -255,6 +247,11 @@ TEST(SpeakerHooks, TheEnginePlaysAndStopsEffects) {
     engine.hooks.play_sfx(t.ctx, 42);
     t.platform.timer.advance_to_tick(t.platform.timer.ticks() + 2);
     EXPECT_EQ(t.platform.audio.sounding(), 2032);
+    // A world's effect that plays a sample reaches the context's samples.
+    std::strcpy(t.world->custom_sfx[3], "&BANG.SAM&c");
+    engine.hooks.play_sfx(t.ctx, 3);
+    ASSERT_EQ(t.samples.played.size(), 1u);
+    EXPECT_EQ(t.samples.played[0], std::make_pair(uint16_t{428}, std::string("BANG.SAM")));
     t.platform.timer.set_tick_listener(nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
 #include "sound/music.h"
+#include "sound/sample_player.h"
 #include "sound/speaker.h"
 #include "ui/error_box.h"
 #include "world/board_store.h"
@@ -46,6 +47,19 @@ private:
     World* world_;
 };
 
+// Records the sample notes of note strings; digital sound effects are off
+// unless a test turns them on.
+class RecordingSamples : public SamplePlayer {
+public:
+    void play_sample(uint16_t period, std::string_view name) override {
+        played.emplace_back(period, std::string(name));
+    }
+    bool plays_sample_effects() const override { return effects; }
+
+    std::vector<std::pair<uint16_t, std::string>> played;
+    bool effects = false;
+};
+
 // A directory made for one test and removed with everything in it.
 struct ScratchDirectory {
     ScratchDirectory();
@@ -61,7 +75,8 @@ struct TestContext {
     std::unique_ptr<World> world;
     RecordingReporter reporter;
     RecordingMusic music;
-    Speaker speaker{&platform.audio};
+    RecordingSamples samples;
+    Speaker speaker{&platform.audio, &samples};
     Charset charset;
     Palette palette;
     RobotMemory memory;
