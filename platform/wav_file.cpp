@@ -7,41 +7,47 @@ namespace kw {
 
 namespace {
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
+constexpr size_t HEADER_SIZE = 44;
 
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
+// Writes little-endian fields into a buffer of the whole file's size.
+struct Writer {
+    std::vector<uint8_t>& out;
+    size_t at = 0;
 
-void put_tag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
-}
+    void u16(uint32_t v) {
+        out[at++] = static_cast<uint8_t>(v);
+        out[at++] = static_cast<uint8_t>(v >> 8);
+    }
+    void u32(uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+    void tag(const char (&t)[5]) {
+        for (int i = 0; i < 4; ++i) out[at++] = static_cast<uint8_t>(t[i]);
+    }
+};
 
 }  // namespace
 
 std::vector<uint8_t> wav_bytes(std::span<const int16_t> samples, int rate, int channels) {
     const uint32_t data_size = static_cast<uint32_t>(samples.size() * 2);
     const uint32_t block = static_cast<uint32_t>(channels) * 2;
-    std::vector<uint8_t> out;
-    out.reserve(44 + data_size);
-    put_tag(out, "RIFF");
-    put32(out, 36 + data_size);
-    put_tag(out, "WAVE");
-    put_tag(out, "fmt ");
-    put32(out, 16);
-    put16(out, 1);  // PCM
-    put16(out, static_cast<uint32_t>(channels));
-    put32(out, static_cast<uint32_t>(rate));
-    put32(out, static_cast<uint32_t>(rate) * block);
-    put16(out, block);
-    put16(out, 16);
-    put_tag(out, "data");
-    put32(out, data_size);
-    for (int16_t s : samples) put16(out, static_cast<uint16_t>(s));
+    std::vector<uint8_t> out(HEADER_SIZE + data_size);
+    Writer w{out};
+    w.tag("RIFF");
+    w.u32(36 + data_size);
+    w.tag("WAVE");
+    w.tag("fmt ");
+    w.u32(16);
+    w.u16(1);  // PCM
+    w.u16(static_cast<uint32_t>(channels));
+    w.u32(static_cast<uint32_t>(rate));
+    w.u32(static_cast<uint32_t>(rate) * block);
+    w.u16(block);
+    w.u16(16);
+    w.tag("data");
+    w.u32(data_size);
+    for (int16_t s : samples) w.u16(static_cast<uint16_t>(s));
     return out;
 }
 
