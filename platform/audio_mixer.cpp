@@ -13,6 +13,11 @@ namespace {
 // How long the speaker takes to fade in or out.
 constexpr double RAMP_SECONDS = 0.001;
 
+// How far before the callback a rendered buffer ends, and how much of its
+// distance from there the timeline makes good at each buffer.
+constexpr double LEAD_US = 4000.0;
+constexpr double FOLLOW = 0.25;
+
 // The correction that smooths a square wave's jump at phase 0 over one
 // frame on either side (a polynomial band-limited step).
 double smooth_edge(double t, double dt) {
@@ -84,6 +89,8 @@ void AudioMixer::render(int16_t* out, size_t frames) {
 
 void SpeakerTimeline::change(uint16_t frequency, int64_t at_us) {
     std::lock_guard<std::mutex> hold(producers_);
+    // The tick turns an idle speaker off on every tick: only changes count.
+    if (frequency == latest_.load(std::memory_order_relaxed)) return;
     latest_.store(frequency, std::memory_order_relaxed);
     const size_t head = head_.load(std::memory_order_relaxed);
     const size_t next = (head + 1) % CAPACITY;
@@ -99,12 +106,16 @@ void SpeakerTimeline::change(uint16_t frequency, int64_t at_us) {
 void SpeakerTimeline::render(int16_t* out, size_t frames, int64_t now_us) {
     const double frame_us = 1e6 / mixer_.rate();
     const double buffer_us = static_cast<double>(frames) * frame_us;
-    // The buffer ends a tick before now, so that the changes of its last
-    // tick have all been made when it is rendered.
-    const double wanted = static_cast<double>(now_us) - buffer_us - 2000.0;
+    // The buffer ends two ticks before now, so that the changes of its last
+    // tick have all been made when it is rendered. The buffers follow one
+    // another, drawn gently towards that aim: a device's clock never runs
+    // quite at the steady clock's pace.
+    const double wanted = static_cast<double>(now_us) - buffer_us - LEAD_US;
     if (!started_ || std::abs(cursor_us_ - wanted) > 2 * buffer_us) {
         cursor_us_ = wanted;
         started_ = true;
+    } else {
+        cursor_us_ += (wanted - cursor_us_) * FOLLOW;
     }
     size_t tail = tail_.load(std::memory_order_relaxed);
     if (overflow_.exchange(false, std::memory_order_acquire)) {

@@ -76,10 +76,10 @@ private:
 // tone read once per buffer would lose the one-tick rests that part repeated
 // notes. Instead each change is stamped with the steady clock as the tick
 // makes it, and each buffer is rendered as the stretch of time that has
-// just passed (its end a little before the callback, its start where the
-// last buffer ended), each change at its own frame. When the callbacks drift
-// more than two buffers from the clock, playback starts afresh from the
-// present.
+// just passed (its end two ticks before the callback, its start where the
+// last buffer ended, drawn gently towards that), each change at its own
+// frame. When the callbacks drift more than two buffers from the clock,
+// playback starts afresh from the present.
 class SpeakerTimeline {
 public:
     static constexpr size_t CAPACITY = 256;

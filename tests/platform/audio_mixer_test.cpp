@@ -202,11 +202,12 @@ struct Callbacks {
     SpeakerTimeline timeline{mixer};
     std::vector<int16_t> out;
     double now_us = 1'000'000;
+    double every_us = 512 * 1e6 / 44100;
 
     void run_until(double until_us, int jitter_us = 0) {
         int n = 0;
         while (now_us < until_us) {
-            now_us += 512 * 1e6 / 44100;
+            now_us += every_us;
             std::vector<int16_t> buffer(512 * 2);
             const int64_t at = static_cast<int64_t>(now_us) + (n++ % 2 ? jitter_us : -jitter_us);
             timeline.render(buffer.data(), 512, at);
@@ -216,18 +217,32 @@ struct Callbacks {
 };
 
 TEST(SpeakerTimeline, AOneTickRestInsideABufferIsHeard) {
-    for (int jitter : {0, 1500}) {
+    // Callbacks on time, with jitter, and faster and slower than the frames
+    // they ask for (a device whose clock is not the steady clock's).
+    struct Run {
+        int jitter;
+        double every_us;
+    };
+    for (Run r : {Run{0, 0}, Run{1500, 0}, Run{0, 11310}, Run{500, 11900}}) {
+        const int jitter = r.jitter;
         Callbacks c;
+        if (r.every_us > 0) c.every_us = r.every_us;
         c.run_until(1'050'000, jitter);
-        // As the tick plays "zcc": C for 10 ticks, a rest of 2, C for 9.
-        const int64_t t0 = 1'060'000;
-        c.timeline.change(254, t0);
-        c.run_until(t0 + 10'000, jitter);
-        c.timeline.change(0, t0 + 20'000);
-        c.timeline.change(254, t0 + 24'000);
-        c.run_until(t0 + 30'000, jitter);
-        c.timeline.change(0, t0 + 42'000);
-        c.run_until(t0 + 100'000, jitter);
+        // As the tick plays "zcc" again and again for two seconds, so that
+        // the notes meet the buffers at every phase of their drift: C for 10
+        // ticks, a rest of 2, C for 9, then 50 ms of silence.
+        constexpr int TIMES = 20;
+        for (int i = 0; i < TIMES; ++i) {
+            const double t0 = c.now_us + 3000;
+            c.timeline.change(254, static_cast<int64_t>(t0));
+            c.run_until(t0 + 10'000, jitter);
+            c.timeline.change(0, static_cast<int64_t>(t0 + 20'000));
+            c.timeline.change(254, static_cast<int64_t>(t0 + 24'000));
+            c.run_until(t0 + 30'000, jitter);
+            c.timeline.change(0, static_cast<int64_t>(t0 + 42'000));
+            c.run_until(t0 + 100'000, jitter);
+        }
+        c.run_until(c.now_us + 100'000, jitter);
 
         // The stretches of sound and of exact silence, in frames.
         std::vector<std::pair<bool, double>> runs;
@@ -236,10 +251,13 @@ TEST(SpeakerTimeline, AOneTickRestInsideABufferIsHeard) {
             if (runs.empty() || runs.back().first != sound) runs.emplace_back(sound, 0);
             runs.back().second += 1;
         }
-        ASSERT_EQ(runs.size(), 5u) << jitter;  // silence, C, rest, C, silence
-        EXPECT_NEAR(runs[1].second, 20 * 44.1 + 44, 10) << jitter;
-        EXPECT_NEAR(runs[2].second, 4 * 44.1 - 44, 10) << jitter;
-        EXPECT_NEAR(runs[3].second, 18 * 44.1 + 44, 10) << jitter;
+        const std::string what = std::to_string(jitter) + " " + std::to_string(r.every_us);
+        ASSERT_EQ(runs.size(), 1u + 4 * TIMES) << what;  // silence, then C, rest, C, silence
+        for (int i = 0; i < TIMES; ++i) {
+            EXPECT_NEAR(runs[4 * i + 1].second, 20 * 44.1 + 44, 30) << what << " #" << i;
+            EXPECT_NEAR(runs[4 * i + 2].second, 4 * 44.1 - 44, 30) << what << " #" << i;
+            EXPECT_NEAR(runs[4 * i + 3].second, 18 * 44.1 + 44, 30) << what << " #" << i;
+        }
     }
 }
 
