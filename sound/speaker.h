@@ -94,7 +94,7 @@ private:
     uint16_t countdown_ = 0;
     std::atomic<bool> busy_{false};
     std::atomic<bool> sound_on_{true};
-    std::atomic_flag ticking_ = ATOMIC_FLAG_INIT;
+    std::atomic_flag ticking_;  // clear at the start
 };
 
 }  // namespace kw
