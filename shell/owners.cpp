@@ -14,6 +14,9 @@ Owners::Owners(const OwnerServices& services) {
     if (services.platform) platform_ = *services.platform;
     install_engine_hooks(engine_.hooks);
     ctx_.platform = &platform_;
+    speaker_.set_audio(platform_.audio);
+    speaker_.set_sample_player(services.samples);
+    ctx_.speaker = &speaker_;
     ctx_.reporter = services.reporter;
     ctx_.music = services.music;
     ctx_.random = &random_;

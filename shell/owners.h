@@ -4,6 +4,7 @@
 // runs with the same wiring: a Context pointing at the services handed in
 // (the platform, the reporter, the music, the display side), the Engine with
 // its hooks installed (robot/engine_hooks.h), the Random generator, the
+// Speaker over the platform's audio, the
 // world's look over the display side's character set and palette, and, once
 // allocated, the World, RobotMemory and BoardStore.
 #pragma once
@@ -14,6 +15,7 @@
 #include "platform/platform.h"
 #include "screen/charset_palette.h"
 #include "screen/random.h"
+#include "sound/speaker.h"
 #include "world/context.h"
 
 namespace kw {
@@ -34,6 +36,8 @@ struct OwnerServices {
     Palette* palette = nullptr;
     Keyboard* keyboard = nullptr;
     Mouse* mouse = nullptr;
+    // What plays the sample notes of sound effects; none: they are not heard.
+    SamplePlayer* samples = nullptr;
 };
 
 enum class StorageResult {
@@ -63,6 +67,7 @@ public:
     Platform& platform() { return platform_; }
     Engine& engine() { return engine_; }
     Random& random() { return random_; }
+    Speaker& speaker() { return speaker_; }
     // Only after allocate_storage.
     World& world() { return *world_; }
     RobotMemory& memory() { return *memory_; }
@@ -72,6 +77,8 @@ private:
     Platform platform_;
     Engine engine_;
     Random random_;
+    // The speaker's effects on the platform's audio.
+    Speaker speaker_;
     std::unique_ptr<ScreenLook> look_;
     Context ctx_;
     std::unique_ptr<World> world_;

@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "platform/expanded_memory.h"
 #include "platform/memory_budget.h"
+#include "robot/engine_hooks.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
@@ -100,9 +101,16 @@ void set_program_display(Display& display, TextScreen& screen) {
 }
 
 Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err)
-    : services_(services), out_(out), err_(err), owners_(owner_services(services)) {}
+    : services_(services), out_(out), err_(err), owners_(owner_services(services)) {
+    if (!services_.sound_effects) services_.sound_effects = &speaker_effects_;
+    if (services_.mouse) {
+        services_.mouse->set_error_beep([this] { owners_.speaker().error_beep(); });
+    }
+}
 
-Program::~Program() = default;
+Program::~Program() {
+    if (services_.mouse) services_.mouse->set_error_beep(nullptr);
+}
 
 bool Program::has_display() const {
     return services_.platform && services_.platform->display && services_.screen &&

@@ -33,6 +33,7 @@
 #include "shell/owners.h"
 #include "shell/program_paths.h"
 #include "shell/startup_services.h"
+#include "sound/speaker.h"
 #include "world/context.h"
 
 namespace kw {
@@ -66,6 +67,18 @@ struct ProgramLocation {
     std::filesystem::path executable;
     std::filesystem::path current_dir;
     std::filesystem::path source_data_dir;
+};
+
+// The speaker's effects as start-up drives them: the tick from the timer's
+// start, stop_sfx at shutdown.
+class SpeakerEffects : public SoundEffects {
+public:
+    explicit SpeakerEffects(Speaker& speaker) : speaker_(speaker) {}
+    void tick() override { speaker_.speaker_tick(); }
+    void stop_sfx() override { speaker_.stop_sfx(); }
+
+private:
+    Speaker& speaker_;
 };
 
 class Program {
@@ -131,6 +144,8 @@ private:
     // Every owner of the running program, bound to the services ("-noems"
     // takes the expanded memory away from its copy of the platform).
     Owners owners_;
+    // Start-up's sound effects unless it was handed others: the owners' speaker.
+    SpeakerEffects speaker_effects_{owners_.speaker()};
     ConfigurationResult configuration_;
     std::vector<std::string> missing_;
 

@@ -12,6 +12,7 @@
 //   Reporter     services/error_box.h         the message box
 //   Platform     platform/platform.h    the platform services
 //   Music        services/music.h          what plays modules for the boards
+//   Speaker      sound/speaker.h        the speaker's sound effects and their queue
 //   TextScreen   screen/text_screen.h   the two pages and the drawing primitives
 //   Charset      screen/charset_palette.h  the world's character set
 //   Palette      screen/charset_palette.h  the world's palette and intensities
@@ -31,6 +32,7 @@ class BoardStore;
 class Reporter;
 struct Platform;
 class Music;
+class Speaker;
 class TextScreen;
 class Charset;
 class Palette;
@@ -47,6 +49,7 @@ struct Context {
     Reporter* reporter = nullptr;
     Platform* platform = nullptr;
     Music* music = nullptr;
+    Speaker* speaker = nullptr;
     TextScreen* screen = nullptr;
     Charset* charset = nullptr;
     Palette* palette = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
+#include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_timer.h"
@@ -30,6 +31,7 @@ public:
         services.ems = &ems;
         services.memory = &memory;
         services.files = &files;
+        services.audio = &audio;
     }
     HeadlessPlatform(const HeadlessPlatform&) = delete;
     HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
@@ -37,6 +39,7 @@ public:
     HeadlessDisplay display;
     HeadlessTimer timer;
     HeadlessInput input{timer};  // plays its script against the timer's clock
+    HeadlessAudio audio{timer};  // records the speaker against the same clock
     ExpandedMemory ems;
     MemoryBudget memory;
     Files files;

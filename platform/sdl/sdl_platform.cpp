@@ -9,6 +9,7 @@
 #include "platform/expanded_memory.h"
 #include "platform/files.h"
 #include "platform/memory_budget.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_timer.h"
@@ -18,6 +19,9 @@ namespace kw {
 // In the order they depend on each other: the input listens to the window's
 // events and the timer polls the input while it waits.
 struct SdlPlatform::Backend {
+    // Opened once, first, so that it outlives the tick thread that drives the
+    // speaker; silent when there is no audio device.
+    SdlAudio audio;
     SdlDisplay display;
     SdlInput input{display};
     SdlTimer timer{input};
@@ -40,6 +44,7 @@ SdlPlatform::SdlPlatform() : backend_(std::make_unique<Backend>()) {
     services_.ems = &backend_->ems;
     services_.memory = &backend_->memory;
     services_.files = &backend_->files;
+    services_.audio = &backend_->audio;
 }
 
 SdlPlatform::~SdlPlatform() = default;

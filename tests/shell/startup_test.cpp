@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_platform.h"
@@ -20,6 +21,7 @@
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
 #include "services/error_box.h"
+#include "sound/speaker.h"
 #include "world/board_store.h"
 #include "world/robot_memory.h"
 #include "world/world.h"
@@ -468,7 +470,9 @@ TEST(Startup, WithoutServicesItSaysWhatIsMissingAndEnds) {
     EXPECT_EQ(d.run({}, some), EXIT_NORMAL);
     EXPECT_EQ(d.input.events_left(), 0u);
     const std::string derr = d.err.text();
-    for (const char* service : {"windows", "mouse", "sound effects", "title screen"})
+    // The speaker's effects are the program's own, always there.
+    EXPECT_EQ(derr.find("sound effects"), std::string::npos);
+    for (const char* service : {"windows", "mouse", "title screen"})
         EXPECT_NE(derr.find(service), std::string::npos) << service;
     EXPECT_EQ(derr.find("display"), std::string::npos);
     EXPECT_EQ(derr.find("keyboard"), std::string::npos);
@@ -496,6 +500,36 @@ TEST(Startup, SeedsTheRandomGeneratorAndSetsUpTheWorld) {
     program.shut_down(EXIT_NORMAL);
     EXPECT_EQ(program.context().world, nullptr);
     EXPECT_EQ(program.context().memory, nullptr);
+}
+
+TEST(Startup, TheProgramsSpeakerPlaysFromTheTimersStartToShutdown) {
+    Machine m;
+    HeadlessAudio audio{m.timer};
+    m.platform.audio = &audio;
+    StartupServices services = m.all();
+    services.sound_effects = nullptr;  // the program's own
+    Program program(services, m.out.file, m.err.file);
+    m.title.during = [&] {
+        Context& ctx = program.context();
+        ASSERT_NE(ctx.speaker, nullptr);
+        // The engine's hooks reach it, and the tick plays it on the audio.
+        ctx.engine->hooks.play_sfx(ctx, 31);
+        m.timer.advance_to_tick(m.timer.ticks() + 30);
+        EXPECT_EQ(audio.tones(), (std::vector<SpeakerSpan>{{720, 19}}));
+        // A long note that still sounds when the title screen returns.
+        audio.clear();
+        ctx.speaker->play_notes("wc", false);
+        m.timer.advance_to_tick(m.timer.ticks() + 5);
+    };
+    EXPECT_EQ(program.run({}, ProgramLocation{}), EXIT_NORMAL);
+    EXPECT_EQ(audio.sounding(), 254);
+    // Shutdown silences it and stops the tick: nothing queued plays.
+    program.shut_down(EXIT_NORMAL);
+    EXPECT_EQ(audio.sounding(), 0);
+    EXPECT_FALSE(program.context().speaker->sfx_busy());
+    program.context().speaker->error_beep();
+    m.timer.advance_to_tick(m.timer.ticks() + 30);
+    EXPECT_EQ(audio.sounding(), 0);
 }
 
 TEST(ProgramPaths, FindsTheInstalledDataBesideTheProgram) {

@@ -53,12 +53,14 @@ Owners& started(Owners& owners) {
 }
 
 OwnerServices test_services(HeadlessPlatform& platform, const std::string& dir,
-                            Reporter& reporter, Music& music, Charset& charset, Palette& palette) {
+                            Reporter& reporter, Music& music, SamplePlayer& samples,
+                            Charset& charset, Palette& palette) {
     platform.files.set_current_directory(dir);
     OwnerServices s;
     s.platform = &platform.services;
     s.reporter = &reporter;
     s.music = &music;
+    s.samples = &samples;
     s.charset = &charset;
     s.palette = &palette;
     return s;
@@ -70,7 +72,8 @@ TestContext::TestContext(const HeadlessOptions& options)
     : platform(options),
       charset(platform.display),
       palette(platform.display),
-      owners(test_services(platform, dir.path, reporter, music, charset, palette)),
+      owners(test_services(platform, dir.path, reporter, music, samples, charset, palette)),
+      speaker(owners.speaker()),
       world(&started(owners).world()),
       memory(owners.memory()),
       ctx(owners.ctx()),

@@ -20,9 +20,11 @@
 
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
-#include "shell/owners.h"
-#include "services/music.h"
 #include "services/error_box.h"
+#include "services/music.h"
+#include "shell/owners.h"
+#include "sound/sample_player.h"
+#include "sound/speaker.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/robot_memory.h"
@@ -49,6 +51,19 @@ private:
     World* world_;
 };
 
+// Records the sample notes of note strings; digital sound effects are off
+// unless a test turns them on.
+class RecordingSamples : public SamplePlayer {
+public:
+    void play_sample(uint16_t period, std::string_view name) override {
+        played.emplace_back(period, std::string(name));
+    }
+    bool plays_sample_effects() const override { return effects; }
+
+    std::vector<std::pair<uint16_t, std::string>> played;
+    bool effects = false;
+};
+
 // A directory made for one test and removed with everything in it.
 struct ScratchDirectory {
     ScratchDirectory();
@@ -65,9 +80,11 @@ struct TestContext {
     HeadlessPlatform platform;
     RecordingReporter reporter;
     RecordingMusic music;
+    RecordingSamples samples;
     Charset charset;
     Palette palette;
     Owners owners;
+    Speaker& speaker;
     World* world;
     RobotMemory& memory;
     Context& ctx;

@@ -49,6 +49,7 @@ public:
     HeadlessDisplay& display() { return platform_.display; }
     Charset& charset() { return charset_; }
     Palette& palette() { return palette_; }
+    Speaker& speaker() { return owners_.speaker(); }
     const RecordingReporter& reporter() const { return reporter_; }
 
     // Each false when the step reported a failure (last_report says which).

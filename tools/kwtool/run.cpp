@@ -1,5 +1,5 @@
 // kwtool run FILE [--cycles N] [--keys SCRIPT] [--seed S] [--password PW]
-//                 [--screen OUT.png|OUT.pcx] [--state OUT.json]
+//                 [--screen OUT.png|OUT.pcx] [--state OUT.json] [--audio OUT.wav]
 //
 // Plays a world headless from its first board, as the title screen's Play
 // does, for N game cycles (default 1) at game speed 1: no cycle waits. Each
@@ -12,7 +12,9 @@
 // writes the state after the last cycle as JSON: the current board, the
 // player's position, the inventory counters and the score, the bottom
 // message, its timer, and whether the game is over ("--state -" prints it on
-// standard output). Texts are code page 437 bytes given as UTF-8.
+// standard output). Texts are code page 437 bytes given as UTF-8. --audio
+// writes what the speaker played during the run as a WAV file
+// (tools/kwtool/run_audio.h).
 //
 // The exit status is 0 when the cycles ran, 1 when the world cannot be loaded
 // or an output cannot be written, 2 for a wrong command line, and 3 when a
@@ -30,6 +32,7 @@
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_timer.h"
 #include "robot/counters.h"
+#include "robot/engine_hooks.h"
 #include "screen/charset_palette.h"
 #include "screen/frame_picture.h"
 #include "screen/keyboard.h"
@@ -43,6 +46,7 @@
 #include "tools/kwtool/cp437_text.h"
 #include "tools/kwtool/headless_world.h"
 #include "tools/kwtool/tool_files.h"
+#include "tools/kwtool/run_audio.h"
 #include "world/board_store.h"
 #include "world/protection.h"
 #include "world/world.h"
@@ -54,7 +58,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: kwtool run FILE [--cycles N] [--keys SCRIPT] [--seed S] [--password PW]\n"
-    "                       [--screen OUT.png|OUT.pcx] [--state OUT.json]\n";
+    "                       [--screen OUT.png|OUT.pcx] [--state OUT.json] [--audio OUT.wav]\n";
 
 struct RunOptions {
     const char* path = nullptr;
@@ -64,11 +68,12 @@ struct RunOptions {
     const char* password = nullptr;
     const char* screen = nullptr;
     const char* state = nullptr;
+    const char* audio = nullptr;
 };
 
 // The command line's texts, which RunOptions points into.
 struct RunTexts {
-    std::string path, keys, password, screen, state;
+    std::string path, keys, password, screen, state, audio;
 };
 
 std::optional<int> parse(int argc, char** argv, RunOptions& o, RunTexts& t) {
@@ -98,12 +103,17 @@ std::optional<int> parse(int argc, char** argv, RunOptions& o, RunTexts& t) {
                                         "the state after the last cycle as JSON (- for "
                                         "standard output)")
                              ->type_name("OUT.json");
+    CLI::Option* audio =
+        app.add_option("--audio", t.audio,
+                       "what the speaker played, as 16-bit stereo WAV at 44100 Hz")
+            ->type_name("OUT.wav");
     if (std::optional<int> done = parse_command_line(app, argc, argv, USAGE)) return done;
     o.path = t.path.c_str();
     if (!keys->empty()) o.keys = t.keys.c_str();
     if (!password->empty()) o.password = t.password.c_str();
     if (!screen->empty()) o.screen = t.screen.c_str();
     if (!state->empty()) o.state = t.state.c_str();
+    if (!audio->empty()) o.audio = t.audio.c_str();
     return std::nullopt;
 }
 
@@ -174,6 +184,8 @@ int run_command(int argc, char** argv) {
     engine.cycle.game_speed = 1;
     ctx.screen = &screen;
     ctx.keyboard = &keyboard;
+    RunAudio run_audio(timer);
+    run_audio.attach(ctx, hw.speaker());
 
     if (!hw.load(o.path, PASSWORD_PLAY, false)) {
         std::fprintf(stderr, "kwtool run: %s: %s\n", o.path, hw.last_report().c_str());
@@ -214,6 +226,10 @@ int run_command(int argc, char** argv) {
             std::fprintf(stderr, "kwtool run: cannot write %s\n", o.screen);
             return 1;
         }
+    }
+    if (o.audio && !run_audio.write_wav(o.audio)) {
+        std::fprintf(stderr, "kwtool run: cannot write %s\n", o.audio);
+        return 1;
     }
     if (o.state) {
         const std::string json = state_json(ctx, engine, done);
