@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "platform/expanded_memory.h"
 #include "platform/memory_budget.h"
+#include "robot/engine_hooks.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
@@ -72,6 +73,7 @@ Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err
     context_.music = services_.music;
     context_.random = &random_;
     context_.engine = &engine_;
+    install_engine_hooks(engine_.hooks);
     if (has_display()) {
         context_.screen = services_.screen;
         context_.charset = services_.charset;

@@ -27,6 +27,7 @@ int RobotMemory::init_robot_memory() {
     for (ScrollRecord& s : b.scrolls) s = ScrollRecord{};
     for (SensorRecord& s : b.sensors) s = SensorRecord{};
     for (CounterEntry& c : world_.counters) c = CounterEntry{};
+    reindex_counters(world_);
 
     if (ems_ && ems_->present()) {
         handles_[0] = ems_->allocate(EMS_FRAME_PAGES);

@@ -1,3 +1,4 @@
+#include "game/inventory.h"
 #include "robot/counters.h"
 
 #include <gtest/gtest.h>

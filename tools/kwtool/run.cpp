@@ -32,6 +32,7 @@
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_timer.h"
 #include "robot/counters.h"
+#include "robot/engine_hooks.h"
 #include "screen/charset_palette.h"
 #include "screen/frame_picture.h"
 #include "screen/keyboard.h"
@@ -180,6 +181,7 @@ int run_command(int argc, char** argv) {
     Random random(static_cast<uint16_t>(o.seed));
     Engine engine;
     engine.cycle.game_speed = 1;
+    install_engine_hooks(engine.hooks);
     ctx.platform->display = &display;
     ctx.platform->input = &input;
     ctx.platform->timer = &timer;
