@@ -1,5 +1,6 @@
 // kwtool run FILE [--cycles N] [--keys SCRIPT] [--seed S] [--password PW]
-//                 [--screen OUT.png|OUT.pcx] [--state OUT.json]
+//                 [--screen OUT.png|OUT.pcx] [--state OUT.json] [--save OUT.SAV]
+//                 [--trace OUT.txt] [--trace-limit N]
 //
 // Plays a world headless from its first board, as the title screen's Play
 // does, for N game cycles (default 1) at game speed 1: no cycle waits. Each
@@ -12,7 +13,11 @@
 // writes the state after the last cycle as JSON: the current board, the
 // player's position, the inventory counters and the score, the bottom
 // message, its timer, and whether the game is over ("--state -" prints it on
-// standard output). Texts are code page 437 bytes given as UTF-8.
+// standard output), with every named counter of the table ("all_counters"),
+// the robots in use ("robots") and the 32-bit score. Texts are code page 437
+// bytes given as UTF-8. --save writes the game in progress at the end as a
+// saved game. --trace writes one line per robot command run
+// (tools/kwtool/run_trace.h), at most --trace-limit lines (default 100000).
 //
 // The exit status is 0 when the cycles ran, 1 when the world cannot be loaded
 // or an output cannot be written, 2 for a wrong command line, and 3 when a
@@ -42,6 +47,8 @@
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/cp437_text.h"
 #include "tools/kwtool/headless_world.h"
+#include "tools/kwtool/run_state.h"
+#include "tools/kwtool/run_trace.h"
 #include "ui/error_box.h"
 #include "world/board_store.h"
 #include "world/protection.h"
@@ -54,7 +61,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: kwtool run FILE [--cycles N] [--keys SCRIPT] [--seed S] [--password PW]\n"
-    "                       [--screen OUT.png|OUT.pcx] [--state OUT.json]\n";
+    "                       [--screen OUT.png|OUT.pcx] [--state OUT.json] [--save OUT.SAV]\n"
+    "                       [--trace OUT.txt] [--trace-limit N]\n";
 
 struct RunOptions {
     const char* path = nullptr;
@@ -64,6 +72,9 @@ struct RunOptions {
     const char* password = nullptr;
     const char* screen = nullptr;
     const char* state = nullptr;
+    const char* save = nullptr;
+    const char* trace = nullptr;
+    long trace_limit = 100000;
 };
 
 bool parse_number(const char* text, long low, long high, long& out) {
@@ -91,6 +102,12 @@ bool parse(int argc, char** argv, RunOptions& o) {
             if (!picture_format(o.screen)) return false;  // only .png and .pcx
         } else if (a == "--state" && has_value) {
             o.state = argv[++i];
+        } else if (a == "--save" && has_value) {
+            o.save = argv[++i];
+        } else if (a == "--trace" && has_value) {
+            o.trace = argv[++i];
+        } else if (a == "--trace-limit" && has_value) {
+            if (!parse_number(argv[++i], 0, 2000000000, o.trace_limit)) return false;
         } else if (!a.empty() && a[0] != '-' && !o.path) {
             o.path = argv[i];
         } else {
@@ -139,7 +156,8 @@ std::string state_json(Context& ctx, const Engine& engine, long cycles) {
     out += cp437_text(w.board.header.bottom_message, sizeof w.board.header.bottom_message, true);
     out += ",\n";
     out += "  \"message_timer\": " + std::to_string(w.board.header.message_timer) + ",\n";
-    out += std::string("  \"game_over\": ") + (engine.cycle.game_over ? "true" : "false") + "\n";
+    out += std::string("  \"game_over\": ") + (engine.cycle.game_over ? "true" : "false") + ",\n";
+    out += robot_state_fields(ctx);
     out += "}\n";
     return out;
 }
@@ -196,6 +214,14 @@ int run_command(int argc, char** argv) {
     }
 
     long done = 0;
+    RunTrace trace;
+    if (o.trace) {
+        if (!trace.open(o.trace, o.trace_limit)) {
+            std::fprintf(stderr, "kwtool run: cannot write %s\n", o.trace);
+            return 1;
+        }
+        trace.install(engine.hooks, done);
+    }
     try {
         // As the title screen's Play starts a game.
         start_game(ctx);
@@ -226,6 +252,10 @@ int run_command(int argc, char** argv) {
         return 3;
     }
 
+    if (o.trace && !trace.close()) {
+        std::fprintf(stderr, "kwtool run: cannot write %s\n", o.trace);
+        return 1;
+    }
     if (o.screen) {
         std::vector<uint8_t> bytes;
         if (picture_format(o.screen) == PictureFormat::PCX) {
@@ -249,6 +279,14 @@ int run_command(int argc, char** argv) {
             }
         } else if (!write_file(o.state, json.data(), json.size())) {
             std::fprintf(stderr, "kwtool run: cannot write %s\n", o.state);
+            return 1;
+        }
+    }
+    if (o.save) {
+        // As the game saves: the current board is stored first.
+        if (!hw.store_current() || !hw.save(o.save, true)) {
+            std::fprintf(stderr, "kwtool run: cannot write %s: %s\n", o.save,
+                         hw.last_report().c_str());
             return 1;
         }
     }
