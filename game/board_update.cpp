@@ -61,10 +61,11 @@ void update_board(Context& ctx) {
 
     const int width = b.header.board_width;
     const int height = b.header.board_height;
+    const int stride = b.header.array_width;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const int i = cell_index(b, x, y);
-            if (i < 0 || i >= LAYER_SIZE) continue;
+            const int i = x + y * stride;
+            if (i >= LAYER_SIZE) break;
             const uint8_t id = b.level_id[static_cast<size_t>(i)];
             if (id < 25 || (b.update_marks[static_cast<size_t>(i)] & MARK_CHANGED) ||
                 !is_updated(id)) {
@@ -86,8 +87,8 @@ void update_board(Context& ctx) {
         std::bitset<GLOBAL_ROBOT> done;
         for (int y = height - 1; y >= 0; --y) {
             for (int x = width - 1; x >= 0; --x) {
-                const int i = cell_index(b, x, y);
-                if (i < 0 || i >= LAYER_SIZE) continue;
+                const int i = x + y * stride;
+                if (i >= LAYER_SIZE) continue;
                 const uint8_t id = b.level_id[static_cast<size_t>(i)];
                 if (id != ROBOT && id != PUSHABLE_ROBOT) continue;
                 const int slot = robot_slot(w, b.level_param[static_cast<size_t>(i)]);

@@ -26,7 +26,7 @@ bool is_score(std::string_view name) {
 
 }  // namespace
 
-void store_counter(Context& ctx, std::string_view name, int16_t value) {
+void store_counter(Context& ctx, std::string_view name, int16_t value, int entry) {
     World& world = *ctx.world;
     name = cut_counter_name(name);
     if (counter_name_equal(name, "HEALTH")) {
@@ -45,7 +45,8 @@ void store_counter(Context& ctx, std::string_view name, int16_t value) {
             player_color = world.game.saved_player_color;
         }
     }
-    counter_table_write(world, name, value);
+    if (entry == NOT_LOOKED_UP) entry = find_counter_entry(world, name);
+    counter_table_store(world, entry, name, value);
 }
 
 bool hurt_player(Context& ctx) {

@@ -34,7 +34,10 @@ void dec_engine_counter(Context& ctx, std::string_view name, int16_t amount);
 
 // The table write with the HEALTH and LIVES clamps and INVINCO's side
 // effects, for a name already known not to be SCORE.
-void store_counter(Context& ctx, std::string_view name, int16_t value);
+// entry is the name's lowest table entry when the caller has looked it up
+// (-1: none), else NOT_LOOKED_UP.
+constexpr int NOT_LOOKED_UP = -2;
+void store_counter(Context& ctx, std::string_view name, int16_t value, int entry = NOT_LOOKED_UP);
 // The hurt of lowering HEALTH by a positive amount: false when the player is
 // invincible, so the lowering is skipped; else the label and the restart.
 bool hurt_player(Context& ctx);

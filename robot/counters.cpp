@@ -2,6 +2,7 @@
 #include "robot/counters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,18 +55,32 @@ constexpr std::string_view BUILTIN_NAMES[] = {
 };
 static_assert(std::size(BUILTIN_NAMES) == B_NONE);
 
-// Which built-in a (cut) name is. Names that are none are the common case,
-// so the length and first letter turn most of them away at once.
-Builtin builtin_of(std::string_view name) {
-    if (name.size() < 3 || name.size() > 13) return B_NONE;
-    const char first = static_cast<char>(name[0] & ~0x20);
-    if (first != 'B' && first != 'P' && first != 'H' && first != 'V' && first != 'T' &&
-        first != 'I' && first != 'K' && first != 'S' && first != 'M' && first != 'C' &&
-        first != 'L') {
-        return B_NONE;
-    }
+// For every name length and first letter, the built-ins that have them: a
+// name that is none (the common case) is turned away by one table read.
+struct BuiltinIndex {
+    std::array<std::array<uint32_t, 26>, COUNTER_NAME_CHARS + 1> candidates{};
+};
+
+constexpr BuiltinIndex make_builtin_index() {
+    BuiltinIndex index;
     for (int b = 0; b < B_NONE; ++b) {
+        const std::string_view n = BUILTIN_NAMES[b];
+        index.candidates[n.size()][static_cast<size_t>(n[0] - 'A')] |= 1u << b;
+    }
+    return index;
+}
+constexpr BuiltinIndex BUILTIN_INDEX = make_builtin_index();
+
+Builtin builtin_of(std::string_view name) {
+    if (name.empty() || name.size() > COUNTER_NAME_CHARS) return B_NONE;
+    const char c = name[0];
+    const int letter = (c >= 'a' && c <= 'z') ? c - 'a' : (c >= 'A' && c <= 'Z') ? c - 'A' : -1;
+    if (letter < 0) return B_NONE;
+    uint32_t bits = BUILTIN_INDEX.candidates[name.size()][static_cast<size_t>(letter)];
+    while (bits) {
+        const int b = std::countr_zero(bits);
         if (counter_name_equal(BUILTIN_NAMES[b], name)) return static_cast<Builtin>(b);
+        bits &= bits - 1;
     }
     return B_NONE;
 }
@@ -248,13 +263,30 @@ void set_counter(Context& ctx, std::string_view name, int16_t value, int robot) 
     store_counter(ctx, name, value);
 }
 
+namespace {
+
+// Adds to a counter: a name that is no built-in is looked up in the table
+// once for its read and its write.
+void add_counter(Context& ctx, std::string_view name, int32_t amount, int robot) {
+    if (builtin_of(name) == B_NONE) {
+        World& w = *ctx.world;
+        const int i = find_counter_entry(w, name);
+        const int32_t v = i >= 0 ? w.counters[static_cast<size_t>(i)].value : 0;
+        store_counter(ctx, name, clamp_counter(v + amount), i);
+        return;
+    }
+    set_counter(ctx, name, clamp_counter(int32_t{get_counter(ctx, name, robot)} + amount), robot);
+}
+
+}  // namespace
+
 void inc_counter(Context& ctx, std::string_view name, int16_t amount, int robot) {
     name = cut_counter_name(name);
     if (is_score(name)) {
         ctx.world->game.score = add_to_score(ctx.world->game.score, amount);
         return;
     }
-    set_counter(ctx, name, clamp_counter(int32_t{get_counter(ctx, name, robot)} + amount), robot);
+    add_counter(ctx, name, amount, robot);
 }
 
 void dec_counter(Context& ctx, std::string_view name, int16_t amount, int robot) {
@@ -264,11 +296,17 @@ void dec_counter(Context& ctx, std::string_view name, int16_t amount, int robot)
         ctx.world->game.score = add_to_score(ctx.world->game.score, -int32_t{amount});
         return;
     }
-    set_counter(ctx, name, clamp_counter(int32_t{get_counter(ctx, name, robot)} - amount), robot);
+    add_counter(ctx, name, -int32_t{amount}, robot);
 }
 
 ExpandedText expand_text(Context& ctx, std::string_view text, int robot, uint8_t rel) {
     ExpandedText out;
+    if (text.size() <= EXPANDED_TEXT_MAX && text.find('&') == std::string_view::npos) {
+        // Most texts name no counter: a plain copy.
+        std::memcpy(out.chars.data(), text.data(), text.size());
+        out.size = text.size();
+        return out;
+    }
     bool full = false;
     auto put = [&](std::string_view s) {
         for (char c : s) {

@@ -47,7 +47,7 @@ size_t find_label(Context& ctx, int slot, std::string_view name) {
             break;
         }
     }
-    ctx.memory->select_half(before);
+    if (ctx.memory->selected_half() != before) ctx.memory->select_half(before);
     return found;
 }
 

@@ -88,12 +88,18 @@ struct Turn {
     RelFrame rel;
     size_t start = 0;  // the position of the line running
     LineView line{std::span<const uint8_t>()};
+    // The line's parameters, read once when the line is checked.
+    std::array<RawParam, MAX_TEMPLATE_PARAMS> params{};
+    int param_count = 0;
 
     // The program afresh: programs move inside robot memory when others grow.
     std::span<uint8_t> bytes() { return ctx.memory->program(slot); }
     RobotProgram program() { return RobotProgram(bytes()); }
 
-    std::optional<RawParam> param(int k) const { return line.param(k); }
+    std::optional<RawParam> param(int k) const {
+        if (k < 1 || k > param_count) return std::nullopt;
+        return params[static_cast<size_t>(k - 1)];
+    }
     std::string_view string_param(int k) const {
         const std::optional<RawParam> p = param(k);
         return (p && p->is_string) ? p->text : std::string_view();
@@ -403,14 +409,22 @@ void end_turn(Turn& t) {
 }
 
 // A line the interpreter may run: framed, with the parameters its command's
-// template asks for, filling the line.
-bool runnable(const LineView& line) {
+// template asks for, filling the line. Its parameters are kept in the turn.
+bool runnable(Turn& t) {
+    const LineView& line = t.line;
     if (!line.well_framed()) return false;
     const CommandInfo& info = command_info(line.command());
-    ParamCursor cursor(line);
+    const std::span<const uint8_t> area = line.param_area();
+    size_t at = 0;
     int count = 0;
-    while (cursor.next()) ++count;
-    return count == info.param_count && line.params_fill_line();
+    while (at < area.size()) {
+        const std::optional<RawParam> p = read_param_at(area, at);
+        if (!p || count == info.param_count) return false;
+        t.params[static_cast<size_t>(count++)] = *p;
+        at += p->size;
+    }
+    t.param_count = count;
+    return count == info.param_count;
 }
 
 void stop_program(Turn& t) {
@@ -419,19 +433,19 @@ void stop_program(Turn& t) {
 
 void command_loop(Turn& t) {
     RobotRecord& r = t.robot;
+    RobotProgram program = t.program();
     const EngineHooks* hooks = t.ctx.engine ? &t.ctx.engine->hooks : nullptr;
     for (;;) {
         t.jumped = false;
         t.advance_from_here = false;
         t.rel_command = false;
         t.start = r.program_position;
-        RobotProgram program = t.program();
         if (program.is_end(t.start)) {
             stop_program(t);
             break;
         }
         t.line = program.line(t.start);
-        if (!runnable(t.line)) {
+        if (!runnable(t)) {
             stop_program(t);
             break;
         }
@@ -459,8 +473,10 @@ void command_loop(Turn& t) {
         } else if (!t.advance_from_here) {
             t.jumped = true;
         }
+        // Taken afresh after every command: programs move inside robot
+        // memory when others grow or shrink.
+        program = t.program();
         if (!t.jumped) {
-            program = t.program();
             const size_t next = program.next_line(r.program_position);
             if (program.is_end(next)) {
                 stop_program(t);

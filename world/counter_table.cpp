@@ -84,8 +84,11 @@ int16_t counter_table_read(World& world, std::string_view name) {
 }
 
 void counter_table_write(World& world, std::string_view name, int16_t value) {
+    counter_table_store(world, find_counter_entry(world, name), name, value);
+}
+
+void counter_table_store(World& world, int i, std::string_view name, int16_t value) {
     name = cut_counter_name(name);
-    int i = find_counter_entry(world, name);
     if (i >= 0) {
         // The inventory never holds a negative value.
         if (i < INVENTORY_COUNTERS && value < 0) value = 0;

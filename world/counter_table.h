@@ -66,6 +66,8 @@ int16_t counter_table_read(World& world, std::string_view name);
 // holds a negative value: it stores 0); a new name takes the lowest free
 // entry from 9 up. With no free entry the write is lost.
 void counter_table_write(World& world, std::string_view name, int16_t value);
+// The same for a name whose lowest entry is already known (-1: none).
+void counter_table_store(World& world, int entry, std::string_view name, int16_t value);
 // Empties the table and names the nine inventory entries (values 0).
 void reset_counter_table(World& world);
 // After names were written into the table directly.

@@ -94,6 +94,8 @@ void RobotMemory::select_half(MemoryHalf half) {
     selected_ = half;
     if (!ready_ || !handles_[0]) return;
     EmsHandle h = *handles_[half == MemoryHalf::BOARD ? 0 : 1];
+    // Robots' turns ask for their program before every command.
+    if (ems_->shows_whole_frame(h)) return;
     for (int p = 0; p < EMS_FRAME_PAGES; ++p) ems_->map(h, p, p);
 }
 
