@@ -301,11 +301,17 @@ void dec_counter(Context& ctx, std::string_view name, int16_t amount, int robot)
 
 ExpandedText expand_text(Context& ctx, std::string_view text, int robot, uint8_t rel) {
     ExpandedText out;
-    if (text.size() <= EXPANDED_TEXT_MAX && text.find('&') == std::string_view::npos) {
+    if (text.size() <= EXPANDED_TEXT_MAX) {
         // Most texts name no counter: a plain copy.
-        std::memcpy(out.chars.data(), text.data(), text.size());
-        out.size = text.size();
-        return out;
+        size_t n = 0;
+        while (n < text.size() && text[n] != '&') {
+            out.chars[n] = text[n];
+            ++n;
+        }
+        if (n == text.size()) {
+            out.size = n;
+            return out;
+        }
     }
     bool full = false;
     auto put = [&](std::string_view s) {

@@ -43,7 +43,7 @@ void dec_counter(Context& ctx, std::string_view name, int16_t amount, int robot)
 // A text with its counter references replaced: at most 80 characters.
 constexpr size_t EXPANDED_TEXT_MAX = 80;
 struct ExpandedText {
-    std::array<char, EXPANDED_TEXT_MAX> chars{};
+    std::array<char, EXPANDED_TEXT_MAX> chars;  // the first `size` are the text
     size_t size = 0;
     std::string_view view() const { return {chars.data(), size}; }
 };

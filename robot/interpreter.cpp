@@ -15,6 +15,7 @@
 #include "robot/events.h"
 #include "robot/program_format.h"
 #include "robot/robot_cells.h"
+#include "screen/thing_catalogue.h"
 #include "world/context.h"
 #include "world/robot_memory.h"
 #include "world/world.h"
@@ -380,6 +381,13 @@ void locate_player(Turn& t) {
 }
 
 bool find_self(Turn& t, int dir) {
+    // Nearly always the robot is where it was.
+    const Board& b = t.world.board;
+    const int i = t.x + t.y * b.header.array_width;
+    if (dir < 0 && t.x >= 0 && t.y >= 0 && i < LAYER_SIZE && b.level_param[static_cast<size_t>(i)] == t.slot) {
+        const uint8_t id = b.level_id[static_cast<size_t>(i)];
+        if (id == ROBOT || id == PUSHABLE_ROBOT) return true;
+    }
     return find_robot_cell(t.world, t.slot, t.x, t.y, dir);
 }
 

@@ -21,6 +21,15 @@ uint32_t name_hash(std::string_view name) {
     return h;
 }
 
+// Whether an entry bears the name (already cut), without measuring the
+// entry's name first.
+bool entry_is(const CounterEntry& e, std::string_view name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (upper(e.name[i]) != upper(name[i]) || e.name[i] == '\0') return false;
+    }
+    return name.size() == COUNTER_NAME_CHARS || e.name[name.size()] == '\0';
+}
+
 void index_insert(CounterIndex& index, const World& world, int entry) {
     const std::string_view name = counter_entry_name(world, entry);
     if (name.empty()) return;
@@ -73,7 +82,7 @@ int find_counter_entry(World& world, std::string_view name) {
     for (;;) {
         const int16_t e = index.slots[s];
         if (e == EMPTY_SLOT) return -1;
-        if (counter_name_equal(counter_entry_name(world, e), name)) return e;
+        if (entry_is(world.counters[static_cast<size_t>(e)], name)) return e;
         s = (s + 1) & (CounterIndex::SLOTS - 1);
     }
 }

@@ -30,6 +30,7 @@ struct Board100 {
     TextScreen screen{rw.platform.display};
     Charset charset{rw.platform.display};
     Palette palette{rw.platform.display};
+    int slots = 0;
 
     Board100() {
         rw.ctx.screen = &screen;
@@ -41,12 +42,14 @@ struct Board100 {
             b.level_color[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
         }
         rw.world->counters[COUNTER_TIME].value = 30000;
+        rw.place_player(50, 51);
     }
     void fill_robots() {
+        // 199 different cells spread over the board.
         for (int k = 0; k < GLOBAL_ROBOT - 1; ++k) {
             const int x = (k * 37) % 100;
-            const int y = (k * 53) % 100;
-            rw.add_robot(x, y, LOOP_PROGRAM, "R" + std::to_string(k));
+            const int y = (k / 100) * 50 + (k * 53) % 50;
+            slots += rw.add_robot(x, y, LOOP_PROGRAM, "R" + std::to_string(k)) != 0;
         }
     }
 };
@@ -54,7 +57,15 @@ struct Board100 {
 void BM_WorstRobotBoardCycle(benchmark::State& state) {
     Board100 board;
     board.fill_robots();
+    int commands = 0;
+    board.rw.engine.hooks.robot_command = [&commands](Context&, int, int) { ++commands; };
     bool first_frame = false;
+    run_cycle(board.rw.ctx, true, first_frame);
+    board.rw.engine.hooks.robot_command = nullptr;
+    if (board.slots != GLOBAL_ROBOT - 1 || commands != 40 * (GLOBAL_ROBOT - 1)) {
+        state.SkipWithError("the board does not run 199 robots of 40 commands");
+        return;
+    }
     for (auto _ : state) {
         run_cycle(board.rw.ctx, true, first_frame);
         benchmark::DoNotOptimize(board.rw.world->counters[9].value);
