@@ -13,6 +13,7 @@
 #include "robot/command_table.h"
 #include "robot/counters.h"
 #include "robot/events.h"
+#include "robot/message_box.h"
 #include "robot/program_format.h"
 #include "robot/robot_cells.h"
 #include "screen/thing_catalogue.h"
@@ -315,6 +316,21 @@ Outcome cmd_abort_loop(Turn& t) {
     return Outcome::STOP;
 }
 
+// A text or choice line opens the message box on its block; afterwards the
+// program goes on after the block (or jumps to the chosen label), next turn.
+Outcome cmd_message_box(Turn& t) {
+    const std::string label = robot_message_box(t.ctx, t.slot, t.start, t.ctx.robot_box);
+    const RobotProgram program = t.program();
+    size_t pos = program.next_line(t.start);
+    while (!program.is_end(pos) && is_box_block_line(program.command(pos))) {
+        pos = program.next_line(pos);
+    }
+    if (program.is_end(pos)) return Outcome::STOP;
+    t.robot.program_position = static_cast<uint16_t>(pos);
+    if (!label.empty()) t.jump(label);
+    return Outcome::STAY;
+}
+
 struct Row {
     uint8_t command;
     Handler handler;
@@ -347,6 +363,11 @@ constexpr Row BUILT[] = {
     {CMD_REL_PLAYER_LAST, cmd_rel},
     {CMD_REL_COUNTERS_FIRST, cmd_rel},
     {CMD_REL_COUNTERS_LAST, cmd_rel},
+    {BOX_TEXT, cmd_message_box},
+    {BOX_CHOICE, cmd_message_box},
+    {BOX_IF_CHOICE, cmd_message_box},
+    {BOX_COLOR_TEXT, cmd_message_box},
+    {BOX_CENTERED, cmd_message_box},
     {CMD_LOOP_START, cmd_loop_start},
     {CMD_LOOP, cmd_loop},
     {CMD_ABORT_LOOP, cmd_abort_loop},

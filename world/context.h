@@ -18,6 +18,7 @@
 //   Keyboard     screen/keyboard.h      the held keys and the typed-key queue
 //   Mouse        screen/mouse.h         the mouse, its events and the pointer
 //   Random       screen/random.h        the random generator
+//   RobotBoxView robot/message_box.h    what shows a robot's message box
 #pragma once
 
 namespace kw {
@@ -35,6 +36,7 @@ struct Engine;
 class Keyboard;
 class Mouse;
 class Random;
+class RobotBoxView;
 
 struct Context {
     World* world = nullptr;
@@ -50,6 +52,7 @@ struct Context {
     Keyboard* keyboard = nullptr;
     Mouse* mouse = nullptr;
     Random* random = nullptr;
+    RobotBoxView* robot_box = nullptr;
 };
 
 }  // namespace kw
