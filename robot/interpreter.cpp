@@ -107,9 +107,12 @@ struct Turn {
         return (p && p->is_string) ? p->text : std::string_view();
     }
     int16_t value_param(int k) {
-        const std::optional<RawParam> p = param(k);
-        if (!p) return 0;
-        return kw::param_value(ctx, *p, command_param_kind(line.command(), k), slot, rel.middle);
+        if (k < 1 || k > param_count) return 0;
+        const RawParam& p = params[static_cast<size_t>(k - 1)];
+        const uint8_t kind = command_param_kind(line.command(), k);
+        // An immediate needs no counter.
+        if (!p.is_string) return static_cast<int16_t>(p.value);
+        return kw::param_value(ctx, p, kind, slot, rel.middle);
     }
     ExpandedText expanded(int k) { return expand_text(ctx, string_param(k), slot, rel.middle); }
     // A jump: the label delivered to the robot itself, its lock ignored.

@@ -56,18 +56,6 @@ void build_index(World& world) {
 
 }  // namespace
 
-bool counter_name_equal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) return false;
-    }
-    return true;
-}
-
-std::string_view cut_counter_name(std::string_view name) {
-    return name.substr(0, std::min(name.size(), COUNTER_NAME_CHARS));
-}
-
 std::string_view counter_entry_name(const World& world, int entry) {
     const CounterEntry& e = world.counters[static_cast<size_t>(entry)];
     return std::string_view(e.name, strnlen(e.name, COUNTER_NAME_CHARS));

@@ -51,10 +51,23 @@ struct CounterIndex {
     bool valid = false;
 };
 
-// Whether two names are the same counter name (both already cut).
-bool counter_name_equal(std::string_view a, std::string_view b);
+// Whether two names are the same counter name (both already cut): a..z equal
+// A..Z, every other byte only itself.
+inline bool counter_name_equal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
 // The first 14 characters of a name.
-std::string_view cut_counter_name(std::string_view name);
+inline std::string_view cut_counter_name(std::string_view name) {
+    return name.size() > COUNTER_NAME_CHARS ? name.substr(0, COUNTER_NAME_CHARS) : name;
+}
 // The name an entry holds, up to its 0 (at most 14 characters).
 std::string_view counter_entry_name(const World& world, int entry);
 

@@ -274,3 +274,4 @@ TEST_F(Interpreter, HostileProgramsStopTheRobot) {
 
 }  // namespace
 }  // namespace kw
+
