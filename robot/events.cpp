@@ -37,10 +37,12 @@ size_t find_label(Context& ctx, int slot, std::string_view name) {
     if (r.program_length <= EMPTY_PROGRAM_SIZE) return 0;
     const MemoryHalf before = ctx.memory->selected_half();
     const RobotProgram program(ctx.memory->program(slot));
+    const std::span<const uint8_t> bytes = program.bytes();
     size_t found = 0;
     for (size_t pos = FIRST_LINE; !program.is_end(pos); pos = program.next_line(pos)) {
+        // Only label lines count; their first parameter is read in place.
+        if (pos + 2 >= bytes.size() || bytes[pos + 1] != LABEL_LINE) continue;
         const LineView line = program.line(pos);
-        if (line.command() != LABEL_LINE) continue;
         const std::optional<RawParam> p = line.param(1);
         if (p && p->is_string && counter_name_equal(p->text, name)) {
             found = pos;

@@ -440,20 +440,42 @@ void end_turn(Turn& t) {
     t.robot.ypos = static_cast<int16_t>(t.y);
 }
 
-// A line the interpreter may run: framed, with the parameters its command's
-// template asks for, filling the line. Its parameters are kept in the turn.
-bool runnable(Turn& t) {
-    const LineView& line = t.line;
-    if (!line.well_framed()) return false;
-    const CommandInfo& info = command_info(line.command());
-    const std::span<const uint8_t> area = line.param_area();
-    size_t at = 0;
+// A line the interpreter may run: inside the program, framed (both length
+// bytes agree), with exactly the parameters its command's template has,
+// filling the line. The line and its parameters are kept in the turn. This
+// is the walk of LineView and read_param_at, written out once here because
+// it runs before every command.
+bool decode_line(Turn& t, std::span<const uint8_t> program, size_t pos) {
+    if (pos + 1 >= program.size()) return false;
+    const size_t l = program[pos];
+    if (l == 0 || pos + l + 2 > program.size() || program[pos + l + 1] != l) return false;
+    const uint8_t* line = program.data() + pos;
+    t.line = LineView(program.subspan(pos, l + 2));
+    const CommandInfo& info = command_info(line[1]);
+    const size_t end = l + 1;  // the closing length byte
+    size_t at = 2;
     int count = 0;
-    while (at < area.size()) {
-        const std::optional<RawParam> p = read_param_at(area, at);
-        if (!p || count == info.param_count) return false;
-        t.params[static_cast<size_t>(count++)] = *p;
-        at += p->size;
+    while (at < end) {
+        if (count == info.param_count) return false;
+        RawParam& p = t.params[static_cast<size_t>(count++)];
+        const uint8_t n = line[at];
+        if (n == 0) {
+            if (end - at < IMMEDIATE_SIZE) return false;
+            p.is_string = false;
+            p.value = static_cast<uint16_t>(line[at + 1] | (line[at + 2] << 8));
+            p.text = {};
+            p.size = IMMEDIATE_SIZE;
+        } else {
+            if (end - at < size_t{n} + 1) return false;
+            const char* chars = reinterpret_cast<const char*>(line + at + 1);
+            size_t len = 0;
+            while (len < size_t{n} - 1 && chars[len] != '\0') ++len;
+            p.is_string = true;
+            p.value = 0;
+            p.text = std::string_view(chars, len);
+            p.size = size_t{n} + 1;
+        }
+        at += p.size;
     }
     t.param_count = count;
     return count == info.param_count;
@@ -472,12 +494,7 @@ void command_loop(Turn& t) {
         t.advance_from_here = false;
         t.rel_command = false;
         t.start = r.program_position;
-        if (program.is_end(t.start)) {
-            stop_program(t);
-            break;
-        }
-        t.line = program.line(t.start);
-        if (!runnable(t)) {
+        if (program.is_end(t.start) || !decode_line(t, program.bytes(), t.start)) {
             stop_program(t);
             break;
         }
