@@ -268,7 +268,15 @@ namespace {
 // Adds to a counter: a name that is no built-in is looked up in the table
 // once for its read and its write.
 void add_counter(Context& ctx, std::string_view name, int32_t amount, int robot) {
-    if (builtin_of(name) == B_NONE) {
+    const Builtin b = builtin_of(name);
+    if (b == B_LOCAL || b == B_LOOPCOUNT) {
+        RobotRecord* r = robot_of(*ctx.world, robot);
+        if (!r) return;
+        int16_t& v = b == B_LOCAL ? r->local_counter : r->loop_count;
+        v = clamp_counter(v + amount);
+        return;
+    }
+    if (b == B_NONE) {
         World& w = *ctx.world;
         const int i = find_counter_entry(w, name);
         const int32_t v = i >= 0 ? w.counters[static_cast<size_t>(i)].value : 0;

@@ -44,12 +44,12 @@ struct Board100 {
         rw.world->counters[COUNTER_TIME].value = 30000;
         rw.place_player(50, 51);
     }
-    void fill_robots() {
+    void fill_robots(const char* program = LOOP_PROGRAM) {
         // 199 different cells spread over the board.
         for (int k = 0; k < GLOBAL_ROBOT - 1; ++k) {
             const int x = (k * 37) % 100;
             const int y = (k / 100) * 50 + (k * 53) % 50;
-            slots += rw.add_robot(x, y, LOOP_PROGRAM, "R" + std::to_string(k)) != 0;
+            slots += rw.add_robot(x, y, program, "R" + std::to_string(k)) != 0;
         }
     }
 };
@@ -74,6 +74,16 @@ void BM_WorstRobotBoardCycle(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WorstRobotBoardCycle)->Unit(benchmark::kMicrosecond);
+
+// The same board with every robot stopped: what the turns cost around their
+// commands.
+void BM_StoppedRobotBoardCycle(benchmark::State& state) {
+    Board100 board;
+    board.fill_robots("end");
+    bool first_frame = false;
+    for (auto _ : state) run_cycle(board.rw.ctx, true, first_frame);
+}
+BENCHMARK(BM_StoppedRobotBoardCycle)->Unit(benchmark::kMicrosecond);
 
 void BM_BoardUpdateSweep(benchmark::State& state) {
     Board100 board;
