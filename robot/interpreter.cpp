@@ -412,7 +412,11 @@ bool find_self(Turn& t, int dir) {
         const uint8_t id = b.level_id[static_cast<size_t>(i)];
         if (id == ROBOT || id == PUSHABLE_ROBOT) return true;
     }
-    return find_robot_cell(t.world, t.slot, t.x, t.y, dir);
+    if (!find_robot_cell(t.world, t.slot, t.x, t.y, dir)) return false;
+    // The counters that read the robot's position see where it is now.
+    t.robot.xpos = static_cast<int16_t>(t.x);
+    t.robot.ypos = static_cast<int16_t>(t.y);
+    return true;
 }
 
 // Walking, before any command: the step, or "edge" / "thud" when it fails.

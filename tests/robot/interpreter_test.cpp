@@ -234,6 +234,14 @@ TEST_F(Interpreter, WalkingStepsBeforeTheCommandsAndTellsOfEdgesAndWalls) {
     EXPECT_EQ(rw.counter("edges"), 2);
     EXPECT_EQ(rw.counter("thuds"), 2);
     EXPECT_EQ(rw.counter("walls"), 2);
+
+    // The step comes before the commands: they see the robot where it went.
+    test::RobotWorld fresh;
+    const int reader = fresh.add_robot(2, 1, ": \"l\"\nset \"wx\" to \"thisx\"\nwait 0\ncycle 1\ngoto \"l\"");
+    fresh.robot(reader).walk_dir = 3;
+    fresh.cycles(2);
+    EXPECT_EQ(fresh.counter("wx"), 4);
+    EXPECT_EQ(fresh.robot(reader).xpos, 4);
 }
 
 // Bytes that break the program format stop the robot, never read outside the
