@@ -45,6 +45,7 @@ struct CycleState {
     bool game_over = false;
     bool palette_dirty = false;
     bool player_was_moved = false;  // the counter rules moved the player (restart if hurt)
+    uint8_t slow_toggle = 0;        // flipped by every board update; slow things act at 0
     PendingChange pending;
 };
 
@@ -87,6 +88,9 @@ struct EngineHooks {
     std::function<void(Context&, int slot, int x, int y)> run_robot;
     // Visits every cell of the board and lets each updated thing act.
     std::function<void(Context&)> update_board;
+    // Told before each robot command runs (slot, program position): a
+    // debugging aid for tools; nothing in the program installs it.
+    std::function<void(Context&, int slot, int position)> robot_command;
     // The player steps in a direction: 0 moved (or left over an edge), 1 not.
     std::function<int(Context&, int dir)> player_move;
     // What the cell under the player does to him.

@@ -8,10 +8,10 @@
 #include "game/board_entry.h"
 #include "game/cell_ops.h"
 #include "game/engine.h"
+#include "game/inventory.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/timer.h"
-#include "robot/counters.h"
 #include "screen/board_view.h"
 #include "screen/charset_palette.h"
 #include "screen/keyboard.h"
@@ -46,7 +46,7 @@ void stop_sfx(Cycle& c) {
 }
 
 int16_t counter(Cycle& c, std::string_view name) {
-    return get_counter(c.ctx, name, 0);
+    return engine_counter(c.ctx, name);
 }
 
 int player_index(const World& world) {
@@ -148,7 +148,7 @@ void shoot(Cycle& c, Keyboard& keys) {
         sfx(c, 30);
         return;
     }
-    dec_counter(c.ctx, "AMMO", 1, 0);
+    dec_engine_counter(c.ctx, "AMMO", 1);
     sfx(c, 28);
     if (c.hooks.shoot_bullet) {
         c.hooks.shoot_bullet(c.ctx, c.world.game.player_x, c.world.game.player_y, arrow->dir,
@@ -181,7 +181,7 @@ void lay_bomb(Cycle& c) {
     b.under_color[i] = 8;
     b.under_param[i] = high ? 128 : 0;
     sfx(c, high ? 34 : 33);
-    dec_counter(c.ctx, high ? "HIBOMBS" : "LOBOMBS", 1, 0);
+    dec_engine_counter(c.ctx, high ? "HIBOMBS" : "LOBOMBS", 1);
 }
 
 // Step 7.
@@ -230,8 +230,8 @@ void death_and_game_over(Cycle& c) {
     World& w = c.world;
     WorldHeader& wh = w.header;
     if (counter(c, "LIVES") > 0 && counter(c, "HEALTH") == 0) {
-        set_counter(c.ctx, "HEALTH", static_cast<int16_t>(wh.starting_health), 0);
-        dec_counter(c.ctx, "LIVES", 1, 0);
+        set_engine_counter(c.ctx, "HEALTH", static_cast<int16_t>(wh.starting_health));
+        dec_engine_counter(c.ctx, "LIVES", 1);
         show_message(w, "You have died...");
         stop_sfx(c);
         sfx(c, 23);
@@ -246,8 +246,8 @@ void death_and_game_over(Cycle& c) {
             const uint8_t board = wh.endgame_board;
             wh.endgame_board = NO_BOARD;  // it happens only once
             teleport(c, board, wh.endgame_x, wh.endgame_y);
-            set_counter(c.ctx, "LIVES", 1, 0);
-            set_counter(c.ctx, "HEALTH", 1, 0);
+            set_engine_counter(c.ctx, "LIVES", 1);
+            set_engine_counter(c.ctx, "HEALTH", 1);
         } else {
             w.board.header.message_row = 24;
             w.board.header.message_column = 255;
@@ -383,7 +383,7 @@ bool change_board(Cycle& c, bool& first_frame) {
 
     w.game.under_player = {0, 7, 0};
     switch_to_board(c.ctx, change.board);
-    set_counter(c.ctx, "TIME", static_cast<int16_t>(b.header.time_limit), 0);
+    set_engine_counter(c.ctx, "TIME", static_cast<int16_t>(b.header.time_limit));
 
     place_arrival(c, change);
 
@@ -453,12 +453,12 @@ void update_timers(Context& ctx, bool time_stopped) {
                                    ? uint8_t{7}
                                    : static_cast<uint8_t>(g.scroll_flash_color + 1);
         if (!time_stopped && counter(c, "TIME") > 0) {
-            dec_counter(ctx, "TIME", 1, 0);
+            dec_engine_counter(ctx, "TIME", 1);
             if (counter(c, "TIME") == 0) {
-                dec_counter(ctx, "HEALTH", 10, 0);
+                dec_engine_counter(ctx, "HEALTH", 10);
                 show_message(w, "Out of time!");
                 sfx(c, 42);
-                set_counter(ctx, "TIME", static_cast<int16_t>(w.board.header.time_limit), 0);
+                set_engine_counter(ctx, "TIME", static_cast<int16_t>(w.board.header.time_limit));
             }
         }
     }
@@ -472,9 +472,9 @@ void update_timers(Context& ctx, bool time_stopped) {
     if (invinco == 1) {
         // Writing 0 ends invincibility: the queue stops, sound 18 plays and
         // the player's colour comes back (the counter rules do all three).
-        set_counter(ctx, "INVINCO", 0, 0);
+        set_engine_counter(ctx, "INVINCO", 0);
     } else if (invinco > 1) {
-        dec_counter(ctx, "INVINCO", 1, 0);
+        dec_engine_counter(ctx, "INVINCO", 1);
         sfx(c, 17);
         if (ctx.random) {
             w.things.id_chars[PLAYER_COLOR_ENTRY] = static_cast<uint8_t>(ctx.random->random());

@@ -5,7 +5,7 @@
 
 #include "game/board_entry.h"
 #include "game/engine.h"
-#include "robot/counters.h"
+#include "game/inventory.h"
 #include "services/music.h"
 #include "world/board_store.h"
 #include "world/context.h"
@@ -29,7 +29,7 @@ void start_game_on_board(Context& ctx, int board) {
     switch_to_board(ctx, board);
     send_to_all(ctx, EVENT_JUSTENTERED);
     send_to_all(ctx, EVENT_JUSTLOADED);
-    set_counter(ctx, "TIME", static_cast<int16_t>(world.board.header.time_limit), 0);
+    set_engine_counter(ctx, "TIME", static_cast<int16_t>(world.board.header.time_limit));
     world.game.restart_x = world.game.player_x;
     world.game.restart_y = world.game.player_y;
 }

@@ -67,11 +67,15 @@ void ExpandedMemory::set_mapping(int physical, int32_t mapping) {
 }
 
 bool ExpandedMemory::map(EmsHandle handle, int logical, int physical) {
-    if (!valid(handle) || physical < 0 || physical >= EMS_FRAME_PAGES) return false;
+    if (physical < 0 || physical >= EMS_FRAME_PAGES) return false;
+    int32_t mapping = (static_cast<int32_t>(handle) << 16) | logical;
+    // Already shown there (so the handle is valid and the page its own): it
+    // is shown nowhere else, and nothing moves.
+    if (logical >= 0 && logical <= 0xFFFF && mapped_[physical] == mapping) return true;
+    if (!valid(handle)) return false;
     if (logical < 0 || logical >= handle_pages(handle)) return false;
     // A page shown at another physical page first goes back to its store, so
     // the frame never holds two diverging copies of one page.
-    int32_t mapping = (static_cast<int32_t>(handle) << 16) | logical;
     for (int p = 0; p < EMS_FRAME_PAGES; ++p) {
         if (p != physical && mapped_[p] == mapping) {
             write_back(p);

@@ -47,6 +47,15 @@ public:
     // Maps logical page `logical` of `handle` into physical page 0..3; false
     // (and nothing changes) for a bad handle, page or physical page.
     bool map(EmsHandle handle, int logical, int physical);
+    // Whether the frame shows pages 0..3 of the handle in that order already,
+    // so that mapping them again would change nothing.
+    bool shows_whole_frame(EmsHandle handle) const {
+        for (int p = 0; p < EMS_FRAME_PAGES; ++p) {
+            if (mapped_[static_cast<size_t>(p)] != ((static_cast<int32_t>(handle) << 16) | p))
+                return false;
+        }
+        return true;
+    }
 
     // Saves the frame's whole mapping under a handle and restores it later, as
     // the sound code does around its use of the frame.

@@ -1,52 +1,61 @@
-// Counters: named signed 16-bit values, the single path by which the engine
-// and robots read and change the player's inventory, health, lives, time and
-// score.
+// Counters as robots use them: the name dispatch over every built-in counter
+// (the robot's own LOOPCOUNT, LOCAL and BULLETTYPE, the player's and the
+// robot's positions and distances, the text input, KEY, the score, the mouse,
+// the view...) in front of the counter table, expand_text for the counter
+// references inside any text a robot uses, and param_value for a program
+// line's parameters.
 //
-// What is here so far is what the game engine needs: the counter table with
-// its lookup and free-entry rules, the 32-bit SCORE, the robot's own LOCAL and
-// LOOPCOUNT, the clamps of HEALTH and LIVES, the side effects of INVINCO, the
-// saturating arithmetic, and the hurt rules of lowering HEALTH (invincibility,
-// PLAYERHURT, the board's restart after a hurt). The other built-in names
-// (BULLETTYPE, the mouse, the view, the player's position and distances, the
-// text input, KEY, TIMERESET, the player's directions, CURSORSTATE) are still
-// read and written as ordinary table counters, and expanding counter
-// references in texts is not here yet.
+// Lookup order for reading: LOOPCOUNT, LOCAL, then the table (so a table
+// entry named like a built-in hides it), then the built-ins, then 0. Writing:
+// LOOPCOUNT, LOCAL, the built-ins that store elsewhere, then the table with
+// the engine's rules for HEALTH, LIVES and INVINCO (game/inventory.h). The
+// table itself, its index and the saturating arithmetic are
+// world/counter_table.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "robot/program_format.h"
+#include "world/counter_table.h"
 
 namespace kw {
 
 struct Context;
-struct World;
 
-// Entries 0..8 of the table: the player's inventory, named by start_game.
-enum InventoryCounter : uint8_t {
-    COUNTER_GEMS = 0,
-    COUNTER_AMMO = 1,
-    COUNTER_LOBOMBS = 2,
-    COUNTER_HIBOMBS = 3,
-    COUNTER_COINS = 4,
-    COUNTER_LIVES = 5,
-    COUNTER_HEALTH = 6,
-    COUNTER_TIME = 7,
-    COUNTER_INVINCO = 8,
+// The REL frame's mode that THISX and THISY read: 0 none, 1 self, 2 the
+// player, 3 the counters XPOS and YPOS.
+enum RelMode : uint8_t {
+    REL_NONE = 0,
+    REL_SELF = 1,
+    REL_PLAYER = 2,
+    REL_COUNTERS = 3,
 };
-constexpr int INVENTORY_COUNTERS = 9;
 
-// The id_chars entry that holds the player's colour.
-constexpr int PLAYER_COLOR_ENTRY = 322;
-
-// Names compare regardless of the case of a..z and must match in full; only
-// the first 14 characters of a name count. robot is the slot (0..200) on
-// whose behalf the counter is used; the engine passes 0.
-int16_t get_counter(Context& ctx, std::string_view name, int robot);
+// robot is the slot (0..200) on whose behalf the counter is used; the engine
+// passes 0. Names count only their first 14 characters.
+int16_t get_counter(Context& ctx, std::string_view name, int robot, uint8_t rel = REL_NONE);
 void set_counter(Context& ctx, std::string_view name, int16_t value, int robot);
 void inc_counter(Context& ctx, std::string_view name, int16_t amount, int robot);
 void dec_counter(Context& ctx, std::string_view name, int16_t amount, int robot);
 
-// Whether two counter names are the same name.
-bool counter_name_equal(std::string_view a, std::string_view b);
+// A text with its counter references replaced: at most 80 characters.
+constexpr size_t EXPANDED_TEXT_MAX = 80;
+struct ExpandedText {
+    std::array<char, EXPANDED_TEXT_MAX> chars;  // the first `size` are the text
+    size_t size = 0;
+    std::string_view view() const { return {chars.data(), size}; }
+};
+// "&name&" becomes the counter's value in decimal ("&INPUT&" the last input
+// text), "&&" one "&"; a name ends at the next "&", at the end of the text or
+// after 14 characters.
+ExpandedText expand_text(Context& ctx, std::string_view text, int robot, uint8_t rel = REL_NONE);
+
+// A parameter's value: an immediate gives itself (a number signed), a string
+// where a counter may stand is expanded, cut to 14 characters and read as a
+// counter.
+int16_t param_value(Context& ctx, const RawParam& p, uint8_t kind, int robot,
+                    uint8_t rel = REL_NONE);
 
 }  // namespace kw

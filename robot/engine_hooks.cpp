@@ -1,12 +1,22 @@
-// The engine's hooks; see engine_hooks.h.
+// The engine's hooks, installed from the units that provide them; see
+// engine_hooks.h.
 #include "robot/engine_hooks.h"
 
+#include "game/board_update.h"
+#include "game/engine.h"
+#include "robot/events.h"
+#include "robot/interpreter.h"
 #include "sound/speaker.h"
 #include "world/context.h"
 
 namespace kw {
 
 void install_engine_hooks(EngineHooks& hooks) {
+    hooks.run_robot = [](Context& ctx, int slot, int x, int y) { run_robot(ctx, slot, x, y); };
+    hooks.send_builtin_label = [](Context& ctx, int slot, BuiltinEvent event) {
+        send_builtin_label(ctx, slot, event);
+    };
+    hooks.update_board = [](Context& ctx) { update_board(ctx); };
     // The numbered sound effects, with the world's own when it has them.
     hooks.play_sfx = [](Context& ctx, int effect) {
         if (ctx.speaker) ctx.speaker->play_sfx(effect, ctx.world);

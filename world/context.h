@@ -22,6 +22,7 @@
 //   Keyboard     screen/keyboard.h      the held keys and the typed-key queue
 //   Mouse        screen/mouse.h         the mouse, its events and the pointer
 //   Random       screen/random.h        the random generator
+//   RobotBoxView robot/message_box.h    what shows a robot's message box
 #pragma once
 
 namespace kw {
@@ -41,6 +42,7 @@ struct Engine;
 class Keyboard;
 class Mouse;
 class Random;
+class RobotBoxView;
 
 struct Context {
     World* world = nullptr;
@@ -58,6 +60,7 @@ struct Context {
     Keyboard* keyboard = nullptr;
     Mouse* mouse = nullptr;
     Random* random = nullptr;
+    RobotBoxView* robot_box = nullptr;
 };
 
 }  // namespace kw

@@ -27,6 +27,7 @@ int RobotMemory::init_robot_memory() {
     for (ScrollRecord& s : b.scrolls) s = ScrollRecord{};
     for (SensorRecord& s : b.sensors) s = SensorRecord{};
     for (CounterEntry& c : world_.counters) c = CounterEntry{};
+    reindex_counters(world_);
 
     if (ems_ && ems_->present()) {
         handles_[0] = ems_->allocate(EMS_FRAME_PAGES);
@@ -93,6 +94,8 @@ void RobotMemory::select_half(MemoryHalf half) {
     selected_ = half;
     if (!ready_ || !handles_[0]) return;
     EmsHandle h = *handles_[half == MemoryHalf::BOARD ? 0 : 1];
+    // Robots' turns ask for their program before every command.
+    if (ems_->shows_whole_frame(h)) return;
     for (int p = 0; p < EMS_FRAME_PAGES; ++p) ems_->map(h, p, p);
 }
 

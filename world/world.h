@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string>
 
+#include "world/counter_table.h"
+
 namespace kw {
 
 constexpr int LAYER_SIZE = 10000;
@@ -219,6 +221,8 @@ struct World {
     char password[16] = {};
     GameState game;
     std::array<CounterEntry, COUNTER_COUNT> counters{};
+    // The name index of the counter table (world/counter_table.h); never stored.
+    CounterIndex counter_index;
     Board board;
 };
 

@@ -457,6 +457,7 @@ void apply_file(Context& ctx, WorldFileHooks& hooks, const FileImage& f, File& f
             else
                 world.counters[i].value = 0;
         }
+        reindex_counters(world);
     }
     ctx.look->send_palette();
 

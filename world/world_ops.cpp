@@ -21,11 +21,6 @@ constexpr std::array<ShapeSize, 5> SHAPES = {
 constexpr std::array<std::string_view, 5> SHAPE_LABELS = {
     "Max size 60x166", "Max size 80x125", "Max size 100x100", "Max size 200x50", "Max size 400x25"};
 
-constexpr const char* INVENTORY_COUNTERS[9] = {"GEMS",  "AMMO",   "LOBOMBS", "HIBOMBS", "COINS",
-                                               "LIVES", "HEALTH", "TIME",    "INVINCO"};
-constexpr int LIVES_COUNTER = 5;
-constexpr int HEALTH_COUNTER = 6;
-constexpr int TIME_COUNTER = 7;
 
 constexpr uint8_t EMPTY_PROGRAM[] = {255, 0};
 constexpr uint8_t EMPTY_TEXT[] = {1, 10, 0};
@@ -171,11 +166,10 @@ void start_game(Context& ctx) {
     g.message_edges = 1;
     g.saved_positions.fill(SavedPosition{0, 0, 0});
 
-    for (CounterEntry& c : w.counters) c = CounterEntry{};
-    for (int i = 0; i < 9; ++i) set_name(w.counters[i].name, INVENTORY_COUNTERS[i]);
-    w.counters[LIVES_COUNTER].value = static_cast<int16_t>(w.header.starting_lives);
-    w.counters[HEALTH_COUNTER].value = static_cast<int16_t>(w.header.starting_health);
-    w.counters[TIME_COUNTER].value = static_cast<int16_t>(h.time_limit);
+    reset_counter_table(w);
+    w.counters[COUNTER_LIVES].value = static_cast<int16_t>(w.header.starting_lives);
+    w.counters[COUNTER_HEALTH].value = static_cast<int16_t>(w.header.starting_health);
+    w.counters[COUNTER_TIME].value = static_cast<int16_t>(h.time_limit);
 
     g.scroll_colors = {143, 135, 128, 143, 142};
     g.restart_x = g.player_x;

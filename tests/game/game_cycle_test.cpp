@@ -14,6 +14,7 @@
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_timer.h"
 #include "platform/platform.h"
+#include "game/inventory.h"
 #include "robot/counters.h"
 #include "screen/charset_palette.h"
 #include "screen/keyboard.h"

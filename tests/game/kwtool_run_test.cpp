@@ -56,7 +56,12 @@ TEST_F(RunTool, PlaysTheCyclesAndWritesTheState) {
         "cycles": 7, "board": 0, "board_name": "Start \u263b", "player": {"x": 4, "y": 6},
         "counters": {"GEMS": 0, "AMMO": 0, "LOBOMBS": 0, "HIBOMBS": 0, "COINS": 0, "LIVES": 7,
                      "HEALTH": 90, "TIME": 3, "INVINCO": 0, "SCORE": 0},
-        "message": "Out of time!", "message_timer": 158, "game_over": false})"))
+        "message": "Out of time!", "message_timer": 158, "game_over": false,
+        "all_counters": [["GEMS", 0], ["AMMO", 0], ["LOBOMBS", 0], ["HIBOMBS", 0], ["COINS", 0],
+                         ["LIVES", 7], ["HEALTH", 90], ["TIME", 3], ["INVINCO", 0]],
+        "robots": [{"slot": 200, "name": "", "x": -1, "y": -1, "status": 0, "position": 1,
+                    "cycle": 1, "locked": 0, "local": 0, "loop_count": 0}],
+        "score": 0})"))
         << json;
 
     // "-" prints the same state on standard output.

@@ -1,5 +1,6 @@
 // kwtool run FILE [--cycles N] [--keys SCRIPT] [--seed S] [--password PW]
 //                 [--screen OUT.png|OUT.pcx] [--state OUT.json] [--audio OUT.wav]
+//                 [--save OUT.SAV] [--trace OUT.txt] [--trace-limit N]
 //
 // Plays a world headless from its first board, as the title screen's Play
 // does, for N game cycles (default 1) at game speed 1: no cycle waits. Each
@@ -12,9 +13,12 @@
 // writes the state after the last cycle as JSON: the current board, the
 // player's position, the inventory counters and the score, the bottom
 // message, its timer, and whether the game is over ("--state -" prints it on
-// standard output). Texts are code page 437 bytes given as UTF-8. --audio
-// writes what the speaker played during the run as a WAV file
-// (tools/kwtool/run_audio.h).
+// standard output), with every named counter of the table ("all_counters"),
+// the robots in use ("robots") and the 32-bit score. Texts are code page 437
+// bytes given as UTF-8. --audio writes what the speaker played during the run
+// as a WAV file (tools/kwtool/run_audio.h). --save writes the game in progress
+// at the end as a saved game. --trace writes one line per robot command run
+// (tools/kwtool/run_trace.h), at most --trace-limit lines (default 100000).
 //
 // The exit status is 0 when the cycles ran, 1 when the world cannot be loaded
 // or an output cannot be written, 2 for a wrong command line, and 3 when a
@@ -45,8 +49,10 @@
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/cp437_text.h"
 #include "tools/kwtool/headless_world.h"
-#include "tools/kwtool/tool_files.h"
 #include "tools/kwtool/run_audio.h"
+#include "tools/kwtool/run_state.h"
+#include "tools/kwtool/run_trace.h"
+#include "tools/kwtool/tool_files.h"
 #include "world/board_store.h"
 #include "world/protection.h"
 #include "world/world.h"
@@ -58,7 +64,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: kwtool run FILE [--cycles N] [--keys SCRIPT] [--seed S] [--password PW]\n"
-    "                       [--screen OUT.png|OUT.pcx] [--state OUT.json] [--audio OUT.wav]\n";
+    "                       [--screen OUT.png|OUT.pcx] [--state OUT.json] [--audio OUT.wav]\n"
+    "                       [--save OUT.SAV] [--trace OUT.txt] [--trace-limit N]\n";
 
 struct RunOptions {
     const char* path = nullptr;
@@ -69,11 +76,14 @@ struct RunOptions {
     const char* screen = nullptr;
     const char* state = nullptr;
     const char* audio = nullptr;
+    const char* save = nullptr;
+    const char* trace = nullptr;
+    long trace_limit = 100000;
 };
 
 // The command line's texts, which RunOptions points into.
 struct RunTexts {
-    std::string path, keys, password, screen, state, audio;
+    std::string path, keys, password, screen, state, audio, save, trace;
 };
 
 std::optional<int> parse(int argc, char** argv, RunOptions& o, RunTexts& t) {
@@ -107,6 +117,15 @@ std::optional<int> parse(int argc, char** argv, RunOptions& o, RunTexts& t) {
         app.add_option("--audio", t.audio,
                        "what the speaker played, as 16-bit stereo WAV at 44100 Hz")
             ->type_name("OUT.wav");
+    CLI::Option* save =
+        app.add_option("--save", t.save, "the game in progress at the end, as a saved game")
+            ->type_name("OUT.SAV");
+    CLI::Option* trace =
+        app.add_option("--trace", t.trace, "one line per robot command run")->type_name("OUT.txt");
+    app.add_option("--trace-limit", o.trace_limit,
+                   "the most lines the trace holds, up to 2000000000 (100000 if not given)")
+        ->check(decimal(0, 2000000000))
+        ->type_name("N");
     if (std::optional<int> done = parse_command_line(app, argc, argv, USAGE)) return done;
     o.path = t.path.c_str();
     if (!keys->empty()) o.keys = t.keys.c_str();
@@ -114,6 +133,8 @@ std::optional<int> parse(int argc, char** argv, RunOptions& o, RunTexts& t) {
     if (!screen->empty()) o.screen = t.screen.c_str();
     if (!state->empty()) o.state = t.state.c_str();
     if (!audio->empty()) o.audio = t.audio.c_str();
+    if (!save->empty()) o.save = t.save.c_str();
+    if (!trace->empty()) o.trace = t.trace.c_str();
     return std::nullopt;
 }
 
@@ -137,6 +158,7 @@ std::string state_json(Context& ctx, const Engine& engine, long cycles) {
         cp437_text(w.board.header.bottom_message, sizeof w.board.header.bottom_message);
     out["message_timer"] = w.board.header.message_timer;
     out["game_over"] = engine.cycle.game_over;
+    add_robot_state(ctx, out);
     return out.dump(2) + "\n";
 }
 
@@ -193,6 +215,14 @@ int run_command(int argc, char** argv) {
     }
 
     long done = 0;
+    RunTrace trace;
+    if (o.trace) {
+        if (!trace.open(o.trace, o.trace_limit)) {
+            std::fprintf(stderr, "kwtool run: cannot write %s\n", o.trace);
+            return 1;
+        }
+        trace.install(engine.hooks, done);
+    }
     try {
         // As the title screen's Play starts a game.
         if (!hw.start_game_on_board(world.header.first_board)) {
@@ -215,6 +245,10 @@ int run_command(int argc, char** argv) {
         return 3;
     }
 
+    if (o.trace && !trace.close()) {
+        std::fprintf(stderr, "kwtool run: cannot write %s\n", o.trace);
+        return 1;
+    }
     if (o.screen) {
         std::vector<uint8_t> bytes;
         if (picture_format(o.screen) == PictureFormat::PCX) {
@@ -242,6 +276,14 @@ int run_command(int argc, char** argv) {
             }
         } else if (!write_text_file(files, o.state, json)) {
             std::fprintf(stderr, "kwtool run: cannot write %s\n", o.state);
+            return 1;
+        }
+    }
+    if (o.save) {
+        // As the game saves: the current board is stored first.
+        if (!hw.store_current() || !hw.save(o.save, true)) {
+            std::fprintf(stderr, "kwtool run: cannot write %s: %s\n", o.save,
+                         hw.last_report().c_str());
             return 1;
         }
     }
