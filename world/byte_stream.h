@@ -16,14 +16,14 @@ class ByteSink {
 public:
     virtual ~ByteSink() = default;
     // Takes every byte or fails.
-    virtual bool write(std::span<const uint8_t> bytes) = 0;
+    [[nodiscard]] virtual bool write(std::span<const uint8_t> bytes) = 0;
 };
 
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
     // Fills as much of `out` as it can; the count read.
-    virtual size_t read(std::span<uint8_t> out) = 0;
+    [[nodiscard]] virtual size_t read(std::span<uint8_t> out) = 0;
 };
 
 class MemorySink : public ByteSink {

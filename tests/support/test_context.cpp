@@ -54,7 +54,7 @@ TestContext::TestContext(const HeadlessOptions& options)
       memory(*world, &platform.ems, platform.memory),
       ctx{},
       store(ctx) {
-    platform.files.set_current_directory(dir.path);
+    EXPECT_TRUE(platform.files.set_current_directory(dir.path));
     ctx.world = world.get();
     ctx.memory = &memory;
     ctx.store = &store;

@@ -22,8 +22,7 @@ HeadlessWorld::HeadlessWorld()
     file_hooks_.prompt = &prompt;
     palette_.classify_display();
     palette_.init_palette();
-    charset_.init_charset();
-    if (memory_.init_robot_memory() != 0) {
+    if (charset_.init_charset() != 0 || memory_.init_robot_memory() != 0) {
         std::fprintf(stderr, "kwtool: no memory for robot programs\n");
         std::exit(1);
     }
