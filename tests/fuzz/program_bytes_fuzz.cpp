@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -16,6 +17,11 @@
 
 namespace {
 
+[[noreturn]] void fail(const char* what, const std::string& first, const std::string& second) {
+    std::fprintf(stderr, "%s\n  first:  %s\n  second: %s\n", what, first.c_str(), second.c_str());
+    std::abort();
+}
+
 std::span<const uint8_t> assembled(const kw::AssembledLine& line) {
     return {line.bytes.data(), line.size};
 }
@@ -25,10 +31,15 @@ void round_trip(std::span<const uint8_t> line, const kw::DisplayOptions& options
     kw::AssembledLine once;
     if (!kw::try_assemble_line(first, once)) return;
     std::string second = kw::disassemble_line(assembled(once), options);
+    // A number in an item's place is taken as it is, and items past the last
+    // print as INVALID, which by design no text reads back.
+    if (second.find("INVALID") != std::string::npos) return;
     kw::AssembledLine twice;
-    if (!kw::try_assemble_line(second, twice)) std::abort();
-    if (!std::ranges::equal(assembled(once), assembled(twice))) std::abort();
-    if (kw::disassemble_line(assembled(twice), options) != second) std::abort();
+    if (!kw::try_assemble_line(second, twice)) fail("the second text does not assemble", first, second);
+    if (!std::ranges::equal(assembled(once), assembled(twice)))
+        fail("the second text assembles to other bytes", first, second);
+    if (kw::disassemble_line(assembled(twice), options) != second)
+        fail("the text changed in the second round", first, second);
 }
 
 }  // namespace
