@@ -1,15 +1,25 @@
 // A character-set file (.CHR) from outside: any length, read through the
-// file service into the set, which is then sent to the display.
+// file service into the set, which is then sent to the display and saved.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
+#include "platform/headless/headless_platform.h"
+#include "screen/charset_palette.h"
 #include "tests/fuzz/fuzz_owners.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kw::fuzz::FuzzOwners o;
-    if (!o.ready || !o.write_file("FUZZ.CHR", {data, size})) return 0;
-    if (o.charset.load_charset_file(o.platform.files, "FUZZ.CHR") != 0) return 0;
+    // Only the files and the display: a world is not needed here.
+    kw::fuzz::ScratchDirectory dir;
+    kw::HeadlessPlatform platform;
+    kw::Charset charset(platform.display);
+    if (dir.path().empty() || !platform.files.set_current_directory(dir.path())) return 0;
+    {
+        kw::File f = platform.files.create("FUZZ.CHR");
+        if (!f.is_open() || !f.write({data, size})) return 0;
+    }
+    if (charset.load_charset_file(platform.files, "FUZZ.CHR") != 0) return 0;
     // Saving writes the whole set back whatever the file held.
-    (void)o.charset.save_charset_file(o.platform.files, "BACK.CHR");
+    if (charset.save_charset_file(platform.files, "BACK.CHR") != 0) std::abort();
     return 0;
 }

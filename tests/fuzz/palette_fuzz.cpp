@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tests/fuzz/fuzz_owners.h"
-#include "world/world_file.h"
+#include "platform/headless/headless_display.h"
+#include "screen/charset_palette.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kw::fuzz::FuzzOwners o;
-    if (!o.ready) return 0;
-    kw::Palette& palette = o.palette;
+    kw::HeadlessDisplay display;
+    kw::Palette palette(display);
+    palette.init_palette();
     size_t at = 0;
     auto next = [&]() -> int { return at < size ? data[at++] : 0; };
     for (int c = 0; c < kw::TEXT_COLORS; ++c) {
