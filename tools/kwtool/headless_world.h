@@ -40,10 +40,10 @@ public:
     const RecordingReporter& reporter() const { return reporter_; }
 
     // Each false when the step reported a failure (last_report says which).
-    bool make_current(int board);
-    bool store_current();
-    bool save(std::string_view path, bool saved_game = false);
-    bool load(std::string_view path, uint8_t password_mode, bool saved_game);
+    [[nodiscard]] bool make_current(int board);
+    [[nodiscard]] bool store_current();
+    [[nodiscard]] bool save(std::string_view path, bool saved_game = false);
+    [[nodiscard]] bool load(std::string_view path, uint8_t password_mode, bool saved_game);
 
     // The version of the file last loaded.
     uint16_t loaded_version() const { return details_.version; }
