@@ -1,6 +1,7 @@
 #include "tests/fuzz/fuzz_owners.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <vector>
@@ -8,7 +9,14 @@
 namespace kw::fuzz {
 
 ScratchDirectory::ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kwfuzzXXXXXX").string();
+    // Every input makes and removes a directory and a few files: in memory
+    // where the machine has such a file system, so the disk's journal does not
+    // set the pace.
+    std::error_code ec;
+    std::filesystem::path base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0)
+        base = std::filesystem::temp_directory_path(ec);
+    std::string pattern = (base / "kwfuzzXXXXXX").string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (::mkdtemp(buf.data())) path_ = buf.data();
@@ -26,7 +34,6 @@ FuzzOwners::FuzzOwners()
       memory(*world, &platform.ems, platform.memory),
       ctx{},
       store(ctx) {
-    platform.files.set_current_directory(dir.path());
     ctx.world = world.get();
     ctx.memory = &memory;
     ctx.store = &store;
@@ -35,7 +42,9 @@ FuzzOwners::FuzzOwners()
     ctx.music = &music;
     ctx.charset = &charset;
     ctx.palette = &palette;
-    if (dir.path().empty() || memory.init_robot_memory() != 0) return;
+    // Without its own directory an input would write beside the fuzzer.
+    if (dir.path().empty() || !platform.files.set_current_directory(dir.path())) return;
+    if (memory.init_robot_memory() != 0) return;
     new_world(ctx, true);
     ready = true;
 }
