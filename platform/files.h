@@ -128,7 +128,8 @@ public:
     // directory, or the system's temporary directory when the current one
     // cannot be written. The full path, or none.
     [[nodiscard]] std::optional<std::string> create_temp(std::string_view pattern = "~KWTMPXXXXXX");
-    // Deletes a temporary file and forgets it.
+    // Deletes a temporary file and forgets it; one that cannot be deleted now
+    // is kept, and deleted when the service ends.
     [[nodiscard]] bool remove_temp(const std::string& path);
     const std::vector<std::string>& temp_files() const { return temp_files_; }
     void set_temp_directory(std::string_view dir) { temp_dir_ = dir; }

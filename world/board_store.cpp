@@ -69,8 +69,8 @@ void BoardStore::free_ems_handle(EmsHandle handle) {
 }
 
 void BoardStore::remove_temp(std::string& path) {
-    // A file that cannot be deleted now is still the service's own: it deletes
-    // every temporary file left when it ends.
+    // A file that cannot be deleted now stays the service's, which deletes it
+    // when it ends.
     if (!path.empty()) (void)ctx_.platform->files->remove_temp(path);
     path.clear();
 }
