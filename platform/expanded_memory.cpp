@@ -67,6 +67,10 @@ void ExpandedMemory::set_mapping(int physical, int32_t mapping) {
 }
 
 bool ExpandedMemory::map(EmsHandle handle, int logical, int physical) {
+    if (map_failures_ > 0) {
+        --map_failures_;
+        return false;
+    }
     if (physical < 0 || physical >= EMS_FRAME_PAGES) return false;
     int32_t mapping = (static_cast<int32_t>(handle) << 16) | logical;
     // Already shown there (so the handle is valid and the page its own): it
@@ -102,9 +106,9 @@ bool ExpandedMemory::restore_mapping(EmsHandle handle) {
         int32_t m = h.saved_mapping[p];
         // A page whose handle was freed since cannot come back.
         if (m != UNMAPPED && !valid(static_cast<EmsHandle>(m >> 16))) m = UNMAPPED;
-        if (m != UNMAPPED) {
-            map(static_cast<EmsHandle>(m >> 16), m & 0xFFFF, p);
-        } else {
+        // A page that cannot be shown again leaves the physical page unmapped.
+        const bool shown = m != UNMAPPED && map(static_cast<EmsHandle>(m >> 16), m & 0xFFFF, p);
+        if (!shown) {
             write_back(p);
             mapped_[p] = UNMAPPED;
         }

@@ -38,15 +38,15 @@ public:
     int free_pages() const { return total_pages_ - used_pages_; }
 
     // A handle of n pages (zero-filled), or none when fewer than n are free.
-    std::optional<EmsHandle> allocate(int pages);
+    [[nodiscard]] std::optional<EmsHandle> allocate(int pages);
     // Releases a handle; false for a handle that is not allocated. Physical
     // pages that showed the handle's pages are left unmapped.
-    bool free_handle(EmsHandle handle);
+    [[nodiscard]] bool free_handle(EmsHandle handle);
     int handle_pages(EmsHandle handle) const;
 
     // Maps logical page `logical` of `handle` into physical page 0..3; false
     // (and nothing changes) for a bad handle, page or physical page.
-    bool map(EmsHandle handle, int logical, int physical);
+    [[nodiscard]] bool map(EmsHandle handle, int logical, int physical);
     // Whether the frame shows pages 0..3 of the handle in that order already,
     // so that mapping them again would change nothing.
     bool shows_whole_frame(EmsHandle handle) const {
@@ -59,12 +59,16 @@ public:
 
     // Saves the frame's whole mapping under a handle and restores it later, as
     // the sound code does around its use of the frame.
-    bool save_mapping(EmsHandle handle);
-    bool restore_mapping(EmsHandle handle);
+    [[nodiscard]] bool save_mapping(EmsHandle handle);
+    [[nodiscard]] bool restore_mapping(EmsHandle handle);
 
     // The page frame: four physical pages one after another.
     uint8_t* frame() { return frame_.data(); }
     uint8_t* physical_page(int physical) { return frame_.data() + physical * EMS_PAGE_SIZE; }
+
+    // For tests: the next `times` calls of map fail as a manager's error
+    // would (nothing changes), so that callers' handling of it can be tried.
+    void inject_map_failures(int times) { map_failures_ = times; }
 
 private:
     using Page = std::array<uint8_t, EMS_PAGE_SIZE>;
@@ -86,6 +90,7 @@ private:
     std::vector<Handle> handles_;
     std::array<int32_t, EMS_FRAME_PAGES> mapped_{UNMAPPED, UNMAPPED, UNMAPPED, UNMAPPED};
     std::vector<uint8_t> frame_;
+    int map_failures_ = 0;
 };
 
 }  // namespace kw

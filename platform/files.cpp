@@ -346,9 +346,14 @@ std::optional<std::string> Files::create_temp(std::string_view pattern) {
 }
 
 bool Files::remove_temp(const std::string& path) {
-    auto it = std::find(temp_files_.begin(), temp_files_.end(), path);
-    if (it != temp_files_.end()) temp_files_.erase(it);
-    return ::unlink(path.c_str()) == 0;
+    const bool removed = ::unlink(path.c_str()) == 0;
+    // A file that could not be deleted stays on the list, so that the end of
+    // the service tries again.
+    if (removed || errno == ENOENT) {
+        auto it = std::find(temp_files_.begin(), temp_files_.end(), path);
+        if (it != temp_files_.end()) temp_files_.erase(it);
+    }
+    return removed;
 }
 
 bool Files::take_space(uint64_t old_size, uint64_t new_size) {

@@ -67,14 +67,14 @@ public:
     const std::string& path() const { return path_; }
 
     // Reads up to out.size() bytes; the count read (short at the end).
-    size_t read(std::span<uint8_t> out);
+    [[nodiscard]] size_t read(std::span<uint8_t> out);
     // Writes every byte or fails (disk full, device error).
-    bool write(std::span<const uint8_t> bytes);
-    bool seek(uint64_t position);
+    [[nodiscard]] bool write(std::span<const uint8_t> bytes);
+    [[nodiscard]] bool seek(uint64_t position);
     uint64_t position() const;
     uint64_t size() const;
     // Makes the file exactly `length` bytes long (fails on a full disk).
-    bool set_length(uint64_t length);
+    [[nodiscard]] bool set_length(uint64_t length);
     void close();
 
 private:
@@ -94,23 +94,23 @@ public:
 
     // The directory relative names start from; the process's own at first.
     const std::string& current_directory() const { return current_dir_; }
-    bool set_current_directory(std::string_view dir);
+    [[nodiscard]] bool set_current_directory(std::string_view dir);
 
     // The full path of an existing file or directory whose name matches
     // without regard to case, or none.
-    std::optional<std::string> find(std::string_view name) const;
+    [[nodiscard]] std::optional<std::string> find(std::string_view name) const;
     bool exists(std::string_view name) const { return find(name).has_value(); }
     // A name from a world, looked up in the directory of the world file
     // `world_path` (the current directory when it has none); none for a name
     // that may not be followed or that is not there.
-    std::optional<std::string> find_beside(std::string_view world_path,
+    [[nodiscard]] std::optional<std::string> find_beside(std::string_view world_path,
                                            std::string_view name) const;
     // Opens an existing file (found without regard to case).
-    File open(std::string_view name, OpenMode mode);
+    [[nodiscard]] File open(std::string_view name, OpenMode mode);
     // Creates a file, or empties an existing one of that name in any case;
     // a new file gets the name as given.
-    File create(std::string_view name);
-    bool remove(std::string_view name);
+    [[nodiscard]] File create(std::string_view name);
+    [[nodiscard]] bool remove(std::string_view name);
     // The entries of a directory (the current one for an empty name) whose
     // names match the mask, sorted by name; "." and ".." are left out.
     std::vector<DirEntry> list(std::string_view mask, std::string_view dir = {}) const;
@@ -120,16 +120,17 @@ public:
     // that `name` lies in, and gives its full path; replace then gives it the
     // name (the file found without regard to case, else the name as given),
     // replacing that file in one step.
-    File create_beside(std::string_view name, std::string& path);
-    bool replace(const std::string& path, std::string_view name);
+    [[nodiscard]] File create_beside(std::string_view name, std::string& path);
+    [[nodiscard]] bool replace(const std::string& path, std::string_view name);
 
     // Creates an empty temporary file under a fresh name made from the pattern
     // (its X's replaced), never opening a file that was there; in the current
     // directory, or the system's temporary directory when the current one
     // cannot be written. The full path, or none.
-    std::optional<std::string> create_temp(std::string_view pattern = "~KWTMPXXXXXX");
-    // Deletes a temporary file and forgets it.
-    bool remove_temp(const std::string& path);
+    [[nodiscard]] std::optional<std::string> create_temp(std::string_view pattern = "~KWTMPXXXXXX");
+    // Deletes a temporary file and forgets it; one that cannot be deleted now
+    // is kept, and deleted when the service ends.
+    [[nodiscard]] bool remove_temp(const std::string& path);
     const std::vector<std::string>& temp_files() const { return temp_files_; }
     void set_temp_directory(std::string_view dir) { temp_dir_ = dir; }
 
@@ -158,13 +159,13 @@ private:
     std::string target_path(std::string_view name) const;
     // Accounts for a file growing from `old_size` to `new_size`; false when
     // the disk is full.
-    bool take_space(uint64_t old_size, uint64_t new_size);
-    int create_exclusive(const std::string& dir, std::string_view pattern, std::string& path);
+    [[nodiscard]] bool take_space(uint64_t old_size, uint64_t new_size);
+    [[nodiscard]] int create_exclusive(const std::string& dir, std::string_view pattern, std::string& path);
     // Sets errno and gives true when an injected error is due.
     bool injected_failure();
     // After a failed call: true when the handler wants it tried again.
     bool retry_after(int error, bool writing);
-    int open_file(const std::string& path, int flags, bool writing);
+    [[nodiscard]] int open_file(const std::string& path, int flags, bool writing);
 
     std::string current_dir_;
     std::string temp_dir_;

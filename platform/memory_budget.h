@@ -48,7 +48,7 @@ public:
     MemoryBudget& operator=(const MemoryBudget&) = delete;
 
     // A zero-filled block of `bytes`, or an empty block when fewer are free.
-    MemoryBlock allocate(size_t bytes);
+    [[nodiscard]] MemoryBlock allocate(size_t bytes);
     size_t free_bytes() const { return used_ >= limit_ ? 0 : limit_ - used_; }
     size_t used_bytes() const { return used_; }
     // Sets the size of conventional memory; blocks already out stay valid.

@@ -6,7 +6,10 @@
 // directions above 255, equalities above 5, conditions whose low byte is above
 // 17, and chars that cannot stand between single quotes on a text line (0, the
 // line ends 10 and 13, the quotes 34 and 39) or above 255. A named thing next
-// to a colour or a param printed as a number prints as its number too.
+// to a colour or a param printed as a number prints as its number too, and so
+// does the Player where its name would read as the keyword PLAYER of another
+// command. A condition prints the direction of its high byte whenever that is
+// not 0, as the assembler keeps one after any condition.
 #include "robot/disassembler.h"
 
 #include <array>
@@ -159,7 +162,10 @@ public:
                 uint8_t cond = static_cast<uint8_t>(v & 0xFF);
                 if (cond >= CONDITION_COUNT) return decimal(TokenClass::CONDITION, v);
                 word(TokenClass::CONDITION, CONDITION_NAMES[cond], options_.lowercase_keywords);
-                if (condition_takes_direction(cond)) {
+                // The assembler gives a condition the direction that follows it,
+                // whether or not the condition uses one, so a non-zero high byte
+                // prints for every condition and the line reads back exactly.
+                if (condition_takes_direction(cond) || (v >> 8) != 0) {
                     emit(TokenClass::SPACE, " ");
                     s_.clear();
                     direction_text(static_cast<uint16_t>(v >> 8));
@@ -286,6 +292,19 @@ bool thing_needs_number(const std::optional<RawParam>& color, ParamCursor next) 
     return plain_color || plain_param;
 }
 
+// The Player and Scroll things are also keywords, and the assembler tries a
+// keyword's template before it lets PLAYER or SCROLL stand for a thing. Of
+// every command with a thing, only "IF {color} {thing} {param} at X Y" (24)
+// then reads as another one: "if c?? Player p?? at 3 4 "x"" matches
+// "IF {dir} of PLAYER is {color} {thing} {param} {string}" (26), the colour
+// taken for the direction. There the Player prints as its number, which
+// reads back as 24. (tests/robot/round_trip_test.cpp tries both things in
+// every command's thing slot.)
+constexpr uint8_t CMD_IF_THING_AT = 24;
+bool thing_reads_as_keyword_command(uint8_t command, uint16_t thing) {
+    return command == CMD_IF_THING_AT && thing == PLAYER;
+}
+
 }  // namespace
 
 void disassemble_tokens(std::span<const uint8_t> line_bytes, const DisplayOptions& options,
@@ -308,7 +327,10 @@ void disassemble_tokens(std::span<const uint8_t> line_bytes, const DisplayOption
             if (p->is_string)
                 out.string(p->text);
             else
-                out.immediate(b, p->value, b == PARAM_THING && thing_needs_number(previous, params));
+                out.immediate(b, p->value,
+                              b == PARAM_THING &&
+                                  (thing_needs_number(previous, params) ||
+                                   thing_reads_as_keyword_command(line.command(), p->value)));
             previous = p;
         } else if (tok.size() == 1 && is_filler_code(b)) {
             out.filler(b);

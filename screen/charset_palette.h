@@ -29,7 +29,7 @@ public:
 
     // Fills the buffer with the default set and sends it. The buffer is part
     // of this owner, so there is always memory for it: the result is 0.
-    int init_charset();
+    [[nodiscard]] int init_charset();
 
     void upload_charset();
     void upload_charset_if_dirty();
@@ -56,10 +56,10 @@ public:
     // Character-set files (".CHR", the 3584 bytes of the buffer): 0, or 255
     // when the file cannot be created or opened (then nothing changes) or a
     // write fails.
-    int save_charset_file(Files& files, std::string_view name) const;
-    int read_charset_file(Files& files, std::string_view name);
+    [[nodiscard]] int save_charset_file(Files& files, std::string_view name) const;
+    [[nodiscard]] int read_charset_file(Files& files, std::string_view name);
     // read_charset_file, then on success the set is sent at once.
-    int load_charset_file(Files& files, std::string_view name);
+    [[nodiscard]] int load_charset_file(Files& files, std::string_view name);
 
     std::span<const uint8_t, CHARSET_SIZE> bytes() const { return glyphs_; }
 

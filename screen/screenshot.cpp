@@ -105,7 +105,9 @@ void save_screenshot(Files& files, const TextScreen& screen, const Charset& char
     if (!file.is_open()) return;
     if (!file.write(bytes)) {
         file.close();
-        files.remove(name);
+        // Best effort: a picture that could not be written and cannot be
+        // deleted either is still nothing to report.
+        (void)files.remove(name);
     }
 }
 

@@ -42,7 +42,7 @@ void save_screenshot(Files& files, const TextScreen& screen, const Charset& char
 // A PNG file of a picture (8-bit RGB, deflated).
 std::vector<uint8_t> png_bytes(const Picture& picture);
 // Writes png_bytes as the file `name`; false when it cannot be written.
-bool write_png(Files& files, const Picture& picture, std::string_view name);
+[[nodiscard]] bool write_png(Files& files, const Picture& picture, std::string_view name);
 
 // Renders a page with the given glyphs and palette entries the way the display
 // would show it with bright backgrounds (what the PCX picture holds, as pixels).

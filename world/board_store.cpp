@@ -66,7 +66,9 @@ void BoardStore::free_ems_handle(EmsHandle handle) {
 }
 
 void BoardStore::remove_temp(std::string& path) {
-    if (!path.empty()) ctx_.platform->files->remove_temp(path);
+    // A file that cannot be deleted now stays the service's, which deletes it
+    // when it ends.
+    if (!path.empty()) (void)ctx_.platform->files->remove_temp(path);
     path.clear();
 }
 
@@ -363,7 +365,14 @@ void BoardStore::swap_out_boards() {
                 e.block = std::move(block);
             }
         } else if (e.kind == STORE_EMS) {
-            copy_block_to_pages(e.handle, block.data(), e.size);
+            if (!copy_block_to_pages(e.handle, block.data(), e.size)) {
+                // Pages that could not be written give their handle back; the
+                // board stays in its block, as it does when a file fails.
+                free_ems_handle(e.handle);
+                e.handle = 0;
+                e.kind = STORE_MEMORY;
+                e.block = std::move(block);
+            }
         } else {
             if (meter_) meter_->close();
             error_box(*ctx_.reporter, "Error accessing boards", BOX_FATAL, OPT_EXIT | OPT_HELP,

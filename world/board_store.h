@@ -66,7 +66,7 @@ public:
     // Room for a board of `size` bytes: expanded memory when enough pages are
     // free, else (with allow_memory) a conventional block, else a temporary
     // file made exactly that long. 0, or ReserveFailure bits.
-    int reserve_storage(uint32_t size, int board, bool allow_memory);
+    [[nodiscard]] int reserve_storage(uint32_t size, int board, bool allow_memory);
     void release_storage(int board);
 
     void store_current();
@@ -89,7 +89,7 @@ public:
     // Copies a stored board's bytes to or from an open file at its position,
     // combining each byte with the key by exclusive or when the key is not 0.
     // 0, 1 on a read or write failure, 2 for an absent or current board.
-    int copy_stored_board(int board, File& file, CopyDirection direction, uint8_t key);
+    [[nodiscard]] int copy_stored_board(int board, File& file, CopyDirection direction, uint8_t key);
 
     const StoreEntry& entry(int board) const { return entries_[board]; }
     bool exists(int board) const { return entries_[board].kind != STORE_ABSENT; }
@@ -97,15 +97,15 @@ public:
     void set_progress_meter(ProgressMeter* meter) { meter_ = meter; }
 
 private:
-    bool pack_into_storage(int board);
-    int unpack_from_storage(int board);
-    bool copy_block_to_pages(EmsHandle handle, const uint8_t* bytes, uint32_t size);
+    [[nodiscard]] bool pack_into_storage(int board);
+    [[nodiscard]] int unpack_from_storage(int board);
+    [[nodiscard]] bool copy_block_to_pages(EmsHandle handle, const uint8_t* bytes, uint32_t size);
     void free_ems_handle(EmsHandle handle);
-    int make_sized_temp(uint32_t size, std::string& path);
+    [[nodiscard]] int make_sized_temp(uint32_t size, std::string& path);
     void remove_temp(std::string& path);
-    int copy_block(uint8_t* bytes, uint32_t size, File& file, CopyDirection direction, uint8_t key);
-    int copy_pages(const StoreEntry& e, File& file, CopyDirection direction, uint8_t key);
-    int copy_temp_file(const StoreEntry& e, File& file, CopyDirection direction, uint8_t key);
+    [[nodiscard]] int copy_block(uint8_t* bytes, uint32_t size, File& file, CopyDirection direction, uint8_t key);
+    [[nodiscard]] int copy_pages(const StoreEntry& e, File& file, CopyDirection direction, uint8_t key);
+    [[nodiscard]] int copy_temp_file(const StoreEntry& e, File& file, CopyDirection direction, uint8_t key);
 
     Context& ctx_;
     std::array<StoreEntry, BOARD_COUNT> entries_;

@@ -16,20 +16,20 @@ class ByteSink {
 public:
     virtual ~ByteSink() = default;
     // Takes every byte or fails.
-    virtual bool write(std::span<const uint8_t> bytes) = 0;
+    [[nodiscard]] virtual bool write(std::span<const uint8_t> bytes) = 0;
 };
 
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
     // Fills as much of `out` as it can; the count read.
-    virtual size_t read(std::span<uint8_t> out) = 0;
+    [[nodiscard]] virtual size_t read(std::span<uint8_t> out) = 0;
 };
 
 class MemorySink : public ByteSink {
 public:
     explicit MemorySink(std::span<uint8_t> block) : block_(block) {}
-    bool write(std::span<const uint8_t> bytes) override {
+    [[nodiscard]] bool write(std::span<const uint8_t> bytes) override {
         if (bytes.size() > block_.size() - pos_) return false;
         std::memcpy(block_.data() + pos_, bytes.data(), bytes.size());
         pos_ += bytes.size();
@@ -45,7 +45,7 @@ private:
 class MemorySource : public ByteSource {
 public:
     explicit MemorySource(std::span<const uint8_t> block) : block_(block) {}
-    size_t read(std::span<uint8_t> out) override {
+    [[nodiscard]] size_t read(std::span<uint8_t> out) override {
         size_t n = std::min(out.size(), block_.size() - pos_);
         std::memcpy(out.data(), block_.data() + pos_, n);
         pos_ += n;
@@ -60,7 +60,7 @@ private:
 class FileSink : public ByteSink {
 public:
     explicit FileSink(File& file) : file_(file) {}
-    bool write(std::span<const uint8_t> bytes) override { return file_.write(bytes); }
+    [[nodiscard]] bool write(std::span<const uint8_t> bytes) override { return file_.write(bytes); }
 
 private:
     File& file_;
@@ -69,7 +69,7 @@ private:
 class FileSource : public ByteSource {
 public:
     explicit FileSource(File& file) : file_(file) {}
-    size_t read(std::span<uint8_t> out) override { return file_.read(out); }
+    [[nodiscard]] size_t read(std::span<uint8_t> out) override { return file_.read(out); }
 
 private:
     File& file_;

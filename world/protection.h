@@ -66,7 +66,7 @@ void write_protection(ByteWriter& out, const World& world);
 
 // Reads them into the world's `protection_mode` and `password`. False (and
 // the world unchanged) when the bytes run out or the mode is above 3.
-bool read_protection(ByteReader& in, World& world);
+[[nodiscard]] bool read_protection(ByteReader& in, World& world);
 
 // Passwords compare without regard to letter case, up to their first 0.
 bool same_password(std::string_view a, std::string_view b);
@@ -98,7 +98,7 @@ private:
 // 0 accepted, 1 refused. An unprotected world or one with an empty password
 // accepts at once. A wrong entry shows "Invalid password": R asks again, O
 // refuses.
-int ask_password(const World& world, PasswordPrompt& prompt, Reporter& reporter);
+[[nodiscard]] int ask_password(const World& world, PasswordPrompt& prompt, Reporter& reporter);
 
 // The dialog "Password protection": the four modes as a choice list and a
 // "Password: " field of 15 characters. edit() shows the given values and, on
@@ -117,6 +117,6 @@ public:
 // changed only by someone who knows it), then the dialog. On OK the password
 // becomes the field's text (cut to 15 characters) and the mode the chosen one,
 // except that an empty password always gives mode 0. True when it changed.
-bool set_protection(World& world, PasswordPrompt& prompt, ProtectionForm& form, Reporter& reporter);
+[[nodiscard]] bool set_protection(World& world, PasswordPrompt& prompt, ProtectionForm& form, Reporter& reporter);
 
 }  // namespace kw

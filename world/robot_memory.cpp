@@ -34,7 +34,9 @@ int RobotMemory::init_robot_memory() {
         if (handles_[0]) {
             handles_[1] = ems_->allocate(EMS_FRAME_PAGES);
             if (!handles_[1]) {
-                ems_->free_handle(*handles_[0]);
+                // Just allocated, so the manager takes it back; were it to
+                // refuse, the pages are its own to free when it ends.
+                (void)ems_->free_handle(*handles_[0]);
                 handles_[0].reset();
             }
         }
@@ -81,7 +83,9 @@ void RobotMemory::lay_out() {
 void RobotMemory::release_robot_memory() {
     if (ems_) {
         for (auto& h : handles_) {
-            if (h) ems_->free_handle(*h);
+            // Our own handles: a refusal leaves the pages to the manager,
+            // which frees them when it ends.
+            if (h) (void)ems_->free_handle(*h);
             h.reset();
         }
     }
@@ -96,7 +100,12 @@ void RobotMemory::select_half(MemoryHalf half) {
     EmsHandle h = *handles_[half == MemoryHalf::BOARD ? 0 : 1];
     // Robots' turns ask for their program before every command.
     if (ems_->shows_whole_frame(h)) return;
-    for (int p = 0; p < EMS_FRAME_PAGES; ++p) ems_->map(h, p, p);
+    // Our own four pages never make a bad mapping; a manager that refuses for
+    // a moment is asked again, as the store does when it frees a handle.
+    for (int p = 0; p < EMS_FRAME_PAGES; ++p) {
+        for (int tries = 0; tries < 5 && !ems_->map(h, p, p); ++tries) {
+        }
+    }
 }
 
 uint8_t* RobotMemory::half_base() {

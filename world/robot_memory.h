@@ -46,7 +46,7 @@ public:
 
     // Clears every robot, scroll, sensor and counter record, takes the pool's
     // storage and lays out both halves. 0, or 1 when no storage can be had.
-    int init_robot_memory();
+    [[nodiscard]] int init_robot_memory();
     void release_robot_memory();
     bool ready() const { return ready_; }
     bool uses_expanded_memory() const { return handles_[0].has_value(); }
@@ -62,9 +62,9 @@ public:
     // 0, or 1 when the item cannot grow (board half full, slot above 31744
     // bytes, or the world half's three slots above 65536 bytes); nothing
     // changes on failure.
-    int resize_item(ItemKind kind, int slot, uint32_t new_length);
-    int copy_robot(int dest, int source);
-    int copy_scroll(int dest, int source);
+    [[nodiscard]] int resize_item(ItemKind kind, int slot, uint32_t new_length);
+    [[nodiscard]] int copy_robot(int dest, int source);
+    [[nodiscard]] int copy_scroll(int dest, int source);
     void copy_sensor(int dest, int source);
 
     // A robot's program or a scroll's text in the pool. Selects the item's

@@ -36,15 +36,15 @@ uint32_t packed_layer_size(const Board& board, const std::array<uint8_t, 10000>&
 uint32_t packed_board_size(const Board& board);
 
 // Writes the current board; false when the sink refused a write.
-bool pack_board(World& world, RobotMemory& memory, ByteSink& sink);
+[[nodiscard]] bool pack_board(World& world, RobotMemory& memory, ByteSink& sink);
 // Reads a stored board of `length` bytes from the source into the current
 // board; an UnpackResult. On a failure the failing object's slot is cleared
 // and everything read before it stays in place.
-int unpack_board(World& world, RobotMemory& memory, ByteSource& source, uint32_t length);
+[[nodiscard]] int unpack_board(World& world, RobotMemory& memory, ByteSource& source, uint32_t length);
 // Whether the bytes hold a stored board that unpack_board reads whole, found
 // without writing anything: the layers fit their shape's arrays, the counts
 // their tables, and nothing runs past the end. (Whether its programs find
 // room in robot memory only unpacking can tell.)
-bool check_stored_board(std::span<const uint8_t> bytes);
+[[nodiscard]] bool check_stored_board(std::span<const uint8_t> bytes);
 
 }  // namespace kw

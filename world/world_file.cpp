@@ -712,7 +712,9 @@ int save_world(Context& ctx, WorldFileHooks& hooks, std::string_view file_name, 
         ~RemoveUnlessReplaced() {
             if (replaced) return;
             file.close();
-            files.remove(path);
+            // The new file is of no use once the save failed; should it not
+            // go, the old file is still untouched, which is what matters.
+            (void)files.remove(path);
         }
     } guard{files, file, new_path};
     if (hooks.progress) hooks.progress->open("Saving...", board_count + 2);

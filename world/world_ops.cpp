@@ -223,7 +223,7 @@ void clear_robot(World& world, RobotMemory& memory, int slot) {
     if (slot < 0 || slot >= ROBOT_SLOTS) return;
     RobotRecord& r = world.board.robots[slot];
     // Shrinking never fails; the slot keeps its place in the pool.
-    memory.resize_item(ItemKind::ROBOT, slot, sizeof EMPTY_PROGRAM);
+    (void)memory.resize_item(ItemKind::ROBOT, slot, sizeof EMPTY_PROGRAM);
     uint16_t offset = r.program_offset;
     r = RobotRecord{};
     r.program_offset = offset;
@@ -235,7 +235,7 @@ void clear_robot(World& world, RobotMemory& memory, int slot) {
 void clear_scroll(World& world, RobotMemory& memory, int slot) {
     if (slot < 0 || slot >= SCROLL_SLOTS) return;
     ScrollRecord& s = world.board.scrolls[slot];
-    memory.resize_item(ItemKind::SCROLL, slot, sizeof EMPTY_TEXT);
+    (void)memory.resize_item(ItemKind::SCROLL, slot, sizeof EMPTY_TEXT);  // shrinking never fails
     uint16_t offset = s.text_offset;
     s = ScrollRecord{};
     s.text_offset = offset;

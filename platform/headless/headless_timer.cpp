@@ -29,18 +29,24 @@ uint32_t HeadlessTimer::time_of_day_ticks() const {
 }
 
 void HeadlessTimer::advance_us(uint64_t us) {
+    if (us == 0) return;
     const uint64_t end = now_us_ + us;
-    while (now_us_ < end) {
-        const uint64_t next_tick = (ticks_ + 1) * MICROSECONDS_PER_TICK;
-        if (next_tick <= end) {
-            now_us_ = next_tick;
+    // Only the tick listener needs every tick on its own. The watcher sees the
+    // new time once: nothing reads input while the program waits, so playing
+    // the events that fell due at the end delivers them in the same order and
+    // leaves the same state as playing each at its tick, and a wait for an
+    // event far ahead takes no longer than a near one.
+    if (listener_) {
+        const uint64_t end_tick = end / MICROSECONDS_PER_TICK;
+        while (ticks_ < end_tick) {
             ++ticks_;
-            if (listener_) listener_->tick();
-        } else {
-            now_us_ = end;
+            listener_->tick();
         }
-        if (watcher_) watcher_->clock_moved();
+    } else {
+        ticks_ = end / MICROSECONDS_PER_TICK;
     }
+    now_us_ = end;
+    if (watcher_) watcher_->clock_moved();
 }
 
 void HeadlessTimer::advance_frame() {

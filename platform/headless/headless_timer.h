@@ -1,8 +1,8 @@
 // The headless timer: a virtual clock that stands still until the program
 // waits, so that tests and tools run at full speed and always the same way.
-// Waiting moves the clock on at once, tick by tick: every tick passed calls the
-// tick listener, and after every step the clock's watcher (the headless input,
-// which plays its script) sees the new time.
+// Waiting moves the clock on at once: every tick passed calls the tick
+// listener, and then the clock's watcher (the headless input, which plays its
+// script) sees the new time, so that the events due by then are delivered.
 #pragma once
 
 #include <cstdint>

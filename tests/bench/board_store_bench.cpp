@@ -10,6 +10,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "services/error_box.h"
+#include "tests/bench/bench_check.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/robot_memory.h"
@@ -34,7 +35,7 @@ struct Owners {
         ctx.store = &store;
         ctx.reporter = &reporter;
         ctx.platform = &platform.services;
-        memory.init_robot_memory();
+        bench::must(memory.init_robot_memory() == 0, "robot memory");
         new_world(ctx, true);
     }
 
@@ -54,11 +55,11 @@ struct Owners {
         b.header.overlay_mode = 1;
         for (int r = 1; r <= 40; ++r) {
             b.robots[r].used = 1;
-            memory.resize_item(ItemKind::ROBOT, r, 600);
+            bench::must(memory.resize_item(ItemKind::ROBOT, r, 600) == 0, "a program");
         }
         for (int s = 1; s <= 20; ++s) {
             b.scrolls[s].used = 1;
-            memory.resize_item(ItemKind::SCROLL, s, 300);
+            bench::must(memory.resize_item(ItemKind::SCROLL, s, 300) == 0, "a scroll");
         }
     }
 };
@@ -80,7 +81,7 @@ void BM_UnpackBoard(benchmark::State& state) {
     o.make_busy_board();
     std::vector<uint8_t> bytes(packed_board_size(o.world->board));
     MemorySink sink(bytes);
-    pack_board(*o.world, o.memory, sink);
+    bench::must(pack_board(*o.world, o.memory, sink), "packing");
     for (auto _ : state) {
         MemorySource source(bytes);
         benchmark::DoNotOptimize(
@@ -118,30 +119,32 @@ void BM_Store150BoardsFromFile(benchmark::State& state) {
                     (x % 20 == 0 || y % 10 == 0) ? 2 : ((x * y) % 7 ? 15 : 28);
         for (int r = 1; r <= 8; ++r) {
             b.robots[r].used = 1;
-            o.memory.resize_item(ItemKind::ROBOT, r, 400);
+            bench::must(o.memory.resize_item(ItemKind::ROBOT, r, 400) == 0, "a program");
         }
     }
     std::vector<uint8_t> bytes(packed_board_size(o.world->board));
     MemorySink sink(bytes);
-    pack_board(*o.world, o.memory, sink);
+    bench::must(pack_board(*o.world, o.memory, sink), "packing");
     char dir[] = "/tmp/kwbenchXXXXXX";
     if (!::mkdtemp(dir)) return;
-    o.platform.files.set_current_directory(dir);
+    bench::must(o.platform.files.set_current_directory(dir), "the directory");
     {
         File f = o.platform.files.create("world.bin");
-        for (int b = 0; b < BOARD_COUNT; ++b) f.write(bytes);
+        for (int b = 0; b < BOARD_COUNT; ++b) bench::must(f.write(bytes), "the world file");
     }
     File f = o.platform.files.open("world.bin", OpenMode::READ);
     for (auto _ : state) {
         o.store.reset_store();
-        f.seek(0);
+        bench::must(f.seek(0), "seeking");
         for (int b = 1; b < BOARD_COUNT; ++b) {
-            o.store.reserve_storage(static_cast<uint32_t>(bytes.size()), b, false);
-            o.store.copy_stored_board(b, f, CopyDirection::FROM_FILE, 0x21);
+            bench::must(o.store.reserve_storage(static_cast<uint32_t>(bytes.size()), b, false) == 0,
+                        "storage");
+            bench::must(o.store.copy_stored_board(b, f, CopyDirection::FROM_FILE, 0x21) == 0,
+                        "copying a board");
         }
     }
     f.close();
-    o.platform.files.remove("world.bin");
+    (void)o.platform.files.remove("world.bin");  // the directory goes next in any case
     ::rmdir(dir);
     state.counters["board_bytes"] = static_cast<double>(bytes.size());
 }

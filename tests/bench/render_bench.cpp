@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tests/bench/bench_check.h"
 #include "platform/headless/headless_display.h"
 #include "platform/renderer.h"
 #include "screen/charset_palette.h"
@@ -24,7 +25,7 @@ void BM_RenderPicture(benchmark::State& state) {
     HeadlessDisplay display;
     TextScreen screen(display);
     Charset charset(display);
-    charset.init_charset();
+    bench::must(charset.init_charset() == 0, "the character set");
     fill_busy_page(screen);
     screen.move_cursor(10, 10);
     std::vector<uint32_t> pixels(static_cast<size_t>(PICTURE_WIDTH) * PICTURE_HEIGHT);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/bench/bench_check.h"
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
 #include "world/things.h"
@@ -39,7 +40,7 @@ struct Owners {
         dir = (std::filesystem::temp_directory_path() / ("kwbench" + std::to_string(::getpid())))
                   .string();
         std::filesystem::create_directories(dir);
-        platform.files.set_current_directory(dir);
+        bench::must(platform.files.set_current_directory(dir), "the directory");
         ctx.world = world.get();
         ctx.memory = &memory;
         ctx.store = &store;
@@ -48,7 +49,7 @@ struct Owners {
         ctx.charset = &charset;
         ctx.palette = &palette;
         ctx.look = &look;
-        memory.init_robot_memory();
+        bench::must(memory.init_robot_memory() == 0, "robot memory");
         new_world(ctx, true);
     }
     ~Owners() {
@@ -70,7 +71,7 @@ struct Owners {
             RobotRecord& robot = b.robots[r];
             robot.used = 1;
             std::snprintf(robot.name, sizeof robot.name, "r%d", r);
-            memory.resize_item(ItemKind::ROBOT, r, 200);
+            bench::must(memory.resize_item(ItemKind::ROBOT, r, 200) == 0, "a program");
             auto p = memory.program(r);
             std::fill(p.begin(), p.end(), uint8_t{7});
             p.front() = 0xFF;
@@ -80,7 +81,7 @@ struct Owners {
         }
         for (int s = 1; s <= 3; ++s) {
             b.scrolls[s].used = 1;
-            memory.resize_item(ItemKind::SCROLL, s, 100);
+            bench::must(memory.resize_item(ItemKind::SCROLL, s, 100) == 0, "a scroll");
         }
     }
 

@@ -54,10 +54,10 @@ TEST(ExpandedMemory, SaveAndRestoreMapping) {
     ExpandedMemory ems(16);
     EmsHandle pool = *ems.allocate(4);
     EmsHandle other = *ems.allocate(4);
-    for (int p = 0; p < 4; ++p) ems.map(pool, p, p);
+    for (int p = 0; p < 4; ++p) ASSERT_TRUE(ems.map(pool, p, p));
     ems.physical_page(1)[5] = 42;
     ASSERT_TRUE(ems.save_mapping(pool));
-    for (int p = 0; p < 4; ++p) ems.map(other, p, p);
+    for (int p = 0; p < 4; ++p) ASSERT_TRUE(ems.map(other, p, p));
     EXPECT_EQ(ems.physical_page(1)[5], 0);
     ASSERT_TRUE(ems.restore_mapping(pool));
     EXPECT_EQ(ems.physical_page(1)[5], 42);

@@ -18,7 +18,7 @@ protected:
     FilesTest() {
         char tmpl[] = "/tmp/kwfilesXXXXXX";
         dir_ = ::mkdtemp(tmpl);
-        files_.set_current_directory(dir_);
+        EXPECT_TRUE(files_.set_current_directory(dir_));
     }
     ~FilesTest() override {
         std::error_code ec;
@@ -54,7 +54,7 @@ TEST_F(FilesTest, TemporaryFilesAreFreshAndDeletedWhenTheServiceEnds) {
     std::string kept;
     {
         Files local;
-        local.set_current_directory(dir_);
+        ASSERT_TRUE(local.set_current_directory(dir_));
         auto a = local.create_temp();
         auto b = local.create_temp();
         ASSERT_TRUE(a && b);
@@ -79,7 +79,7 @@ TEST_F(FilesTest, TemporaryFilesGoToTheTempDirectoryWhenTheCurrentOneCannotBeWri
     auto t = files_.create_temp();
     ASSERT_TRUE(t);
     EXPECT_EQ(fs::path(*t).parent_path().string(), other);
-    files_.remove_temp(*t);
+    EXPECT_TRUE(files_.remove_temp(*t));
     fs::remove_all(other);
 }
 
@@ -97,7 +97,7 @@ TEST_F(FilesTest, AFullDiskRefusesWritesAndLengthening) {
     EXPECT_FALSE(f.write(std::span(bytes).first(11)));  // 10 bytes of space are left
     EXPECT_TRUE(f.write(std::span(bytes).first(10)));
     f.close();
-    files_.remove_temp(*t);
+    EXPECT_TRUE(files_.remove_temp(*t));
 }
 
 TEST_F(FilesTest, DeviceErrorsGoToTheHandlerWhichRetriesOrFails) {

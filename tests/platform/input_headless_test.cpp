@@ -164,6 +164,46 @@ TEST(HeadlessInput, PlaysEventsAsTheClockReachesThem) {
     EXPECT_THROW(input.wait(), ScriptEnded);
 }
 
+struct CountingWatcher : ClockWatcher {
+    void clock_moved() override { ++moves; }
+    int moves = 0;
+};
+
+// A wait moves the clock in one step whatever its length: waiting for an event
+// hours or years ahead must not take the machine's time tick by tick.
+TEST(HeadlessTimer, AWaitJumpsTheClockAndTheWatcherSeesItOnce) {
+    HeadlessTimer timer;
+    CountingWatcher watcher;
+    timer.set_watcher(&watcher);
+    timer.advance_to_tick(1'000'000);
+    EXPECT_EQ(watcher.moves, 1);
+    EXPECT_EQ(timer.ticks(), 1'000'000u);
+    EXPECT_EQ(timer.now_us(), 1'000'000u * HeadlessTimer::MICROSECONDS_PER_TICK);
+    timer.advance_us(HeadlessTimer::MICROSECONDS_PER_TICK - 1);  // not a whole tick
+    EXPECT_EQ(timer.ticks(), 1'000'000u);
+    timer.advance_us(1);
+    EXPECT_EQ(timer.ticks(), 1'000'001u);
+    EXPECT_EQ(watcher.moves, 3);
+    timer.set_watcher(nullptr);
+}
+
+TEST(HeadlessInput, WaitingForAFarEventJumpsStraightToIt) {
+    HeadlessTimer timer;
+    HeadlessInput input(timer);
+    RecordingSinks sinks;
+    input.set_key_sink(&sinks);
+    ASSERT_TRUE(input.load_text("at 4294967295 press A\nwait 5\npress B"));
+    input.wait();
+    EXPECT_EQ(timer.ticks(), 4294967295u);
+    ASSERT_EQ(sinks.keys.size(), 2u);
+    EXPECT_EQ(sinks.keys[0].ch, 'a');
+    timer.wait_ticks(3);  // the events due in a wait are played at its end, in order
+    EXPECT_EQ(sinks.keys.size(), 2u);
+    timer.wait_ticks(2);
+    ASSERT_EQ(sinks.keys.size(), 4u);
+    EXPECT_EQ(sinks.keys[2].ch, 'b');
+}
+
 TEST(HeadlessInput, NoMouseMeansNoMouseEvents) {
     HeadlessTimer timer;
     HeadlessInput input(timer);

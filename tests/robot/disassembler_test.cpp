@@ -57,10 +57,12 @@ const BytesCase CASES[] = {
     {"04 05 00 31 00 04", "walk RANDP CW NORTH"},
     {"04 05 00 F0 00 04", "walk RANDP CW OPP RANDNOT IDLE"},
     {"04 05 00 0B 00 04", "walk BENEATH"},
-    // Conditions: lower case, with their direction only where they take one.
+    // Conditions: lower case, with their direction where they take one or where
+    // the high byte holds one anyway.
     {"07 12 00 04 01 02 78 00 07", "if blocked NORTH \"x\""},
     {"07 12 00 04 00 02 78 00 07", "if blocked IDLE \"x\""},
-    {"07 12 00 05 03 02 78 00 07", "if aligned \"x\""},
+    {"07 12 00 05 03 02 78 00 07", "if aligned EAST \"x\""},
+    {"07 12 00 05 00 02 78 00 07", "if aligned \"x\""},
     {"07 13 00 11 00 02 78 00 07", "if not pcsfxon \"x\""},
     // Colours and params.
     {"04 08 00 1F 00 04", "color c1f"},
@@ -81,6 +83,13 @@ const BytesCase CASES[] = {
     // Things by name, as the catalogue spells them; no name, a number.
     {"0D 20 00 20 01 00 7B 00 00 00 01 00 03 00 0D", "put c?? PushableRobot p?? to EAST"},
     {"0D 20 00 20 01 00 40 00 00 00 01 00 03 00 0D", "put c?? 64 p?? to EAST"},
+    // The Player by name, except where PLAYER would read as another command's
+    // keyword: IF ... at X Y would come back as IF {dir} of PLAYER is ....
+    {"10 16 00 20 01 00 7F 00 00 00 01 00 01 00 02 78 00 10", "if c?? Player p?? to NORTH \"x\""},
+    {"13 18 00 20 01 00 7F 00 00 00 01 00 03 00 00 04 00 02 78 00 13",
+     "if c?? 127 p?? at 3 4 \"x\""},
+    {"13 18 00 20 01 00 7E 00 00 00 01 00 03 00 00 04 00 02 78 00 13",
+     "if c?? Scroll p?? at 3 4 \"x\""},
     {"0D 20 00 20 01 00 C8 00 00 00 01 00 03 00 0D", "put c?? 200 p?? to EAST"},
     // Values beyond their kind's range print as numbers.
     // A named thing beside such a colour or param prints as its number, as

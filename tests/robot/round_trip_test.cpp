@@ -6,9 +6,6 @@
 // The generator keeps to what the assembler can produce, which leaves out:
 // - strings holding a double quote: no text form makes one (a double quote
 //   always ends a string, and bare text turns it into a single quote);
-// - conditions that take no direction with a non-zero high byte: the text
-//   shows no direction for them, so the byte comes back as 0 (the
-//   interpreter ignores it);
 // - items beyond 8: they print as INVALID, which is refused.
 // Other values beyond their kind's range print as numbers and come back.
 #include <gtest/gtest.h>
@@ -20,6 +17,7 @@
 #include "robot/command_table.h"
 #include "robot/disassembler.h"
 #include "robot/program_format.h"
+#include "screen/thing_catalogue.h"
 #include "tests/robot/robot_test_util.h"
 
 namespace kw {
@@ -73,9 +71,9 @@ public:
                 v = below(EQUALITY_COUNT);
                 break;
             case PARAM_CONDITION: {
-                int cond = below(CONDITION_COUNT);
-                v = cond |
-                    (condition_takes_direction(static_cast<uint8_t>(cond)) ? below(256) << 8 : 0);
+                // Any condition may carry a direction in its high byte: the
+                // assembler puts one there whenever a direction follows.
+                v = below(CONDITION_COUNT) | (below(2) ? below(256) << 8 : 0);
                 break;
             }
             case PARAM_THING:
@@ -143,6 +141,59 @@ TEST(RoundTrip, EveryTemplateWithRandomParameters) {
         }
     }
     EXPECT_EQ(checked, 230 * 300);
+}
+
+// A condition keeps its high byte through the text whether or not it takes a
+// direction ("if aligned NORTH" assembles to 0x0105 and must print so).
+TEST(RoundTrip, EveryConditionWithEveryHighByte) {
+    std::string text;
+    for (int cond = 0; cond < CONDITION_COUNT; ++cond) {
+        for (int high = 0; high < 256; ++high) {
+            LineBuilder line(18);  // IF {condition} {string}
+            line.immediate(static_cast<uint16_t>(cond | high << 8));
+            line.string("x");
+            ASSERT_TRUE(line.finish(MAX_ASSEMBLED_LENGTH));
+            disassemble_line(line.bytes(), {}, text);
+            AssembledLine back;
+            ASSERT_TRUE(try_assemble_line(text, back)) << text;
+            ASSERT_EQ(test::to_hex(back.bytes.data(), back.size),
+                      test::to_hex(line.bytes().data(), line.size()))
+                << text;
+        }
+    }
+}
+
+// The Player and Scroll things share their names with keywords, so a line
+// that names them can read as another command that has the keyword at that
+// place (IF ... Player ... at X Y against IF {dir} of PLAYER is ...). Every
+// command with a thing, holding either of them, must come back as itself.
+TEST(RoundTrip, EveryThingSlotHoldingPlayerOrScroll) {
+    LineMaker maker(7);
+    std::string text;
+    for (int c = 0; c < COMMAND_COUNT; ++c) {
+        const CommandInfo& info = command_info(static_cast<uint8_t>(c));
+        bool has_thing = false;
+        for (int k = 0; k < info.param_count; ++k) has_thing |= info.kinds[k] == PARAM_THING;
+        if (!has_thing) continue;
+        for (uint16_t thing : {uint16_t{PLAYER}, uint16_t{SCROLL}}) {
+            for (int sample = 0; sample < 50; ++sample) {
+                LineBuilder line(static_cast<uint8_t>(c));
+                for (int k = 0; k < info.param_count; ++k) {
+                    if (info.kinds[k] == PARAM_THING)
+                        line.immediate(thing);
+                    else
+                        maker.param(line, info.kinds[k]);
+                }
+                ASSERT_TRUE(line.finish(MAX_ASSEMBLED_LENGTH));
+                disassemble_line(line.bytes(), {}, text);
+                AssembledLine back;
+                ASSERT_TRUE(try_assemble_line(text, back)) << "command " << c << ": " << text;
+                ASSERT_EQ(test::to_hex(back.bytes.data(), back.size),
+                          test::to_hex(line.bytes().data(), line.size()))
+                    << "command " << c << ": " << text;
+            }
+        }
+    }
 }
 
 // The blank line has no template: its text is empty, which assembles to it.

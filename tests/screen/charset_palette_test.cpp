@@ -176,7 +176,7 @@ protected:
 };
 
 TEST_F(CharsetTest, ChangesReachTheDisplayWhenSent) {
-    charset.init_charset();
+    EXPECT_EQ(charset.init_charset(), 0);
     EXPECT_EQ(shown_row('_', 10), default_charset()['_' * GLYPH_ROWS + 10]);
     charset.set_char_row('A', 3, 0x81);
     charset.set_char_row('A', 14, 0xFF);  // no such row
@@ -202,7 +202,7 @@ TEST_F(CharsetTest, ChangesReachTheDisplayWhenSent) {
 }
 
 TEST_F(CharsetTest, AShortFileReplacesOnlyTheGlyphsItHolds) {
-    charset.init_charset();
+    EXPECT_EQ(charset.init_charset(), 0);
     std::vector<uint8_t> file(1400, 0xAA);
     charset.read_charset_bytes(file);
     EXPECT_TRUE(charset.charset_dirty());
@@ -220,14 +220,14 @@ TEST_F(CharsetTest, CharacterSetFiles) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     Files files;
-    files.set_current_directory(dir.string());
+    ASSERT_TRUE(files.set_current_directory(dir.string()));
 
     charset.set_char_row('x', 4, 0x99);
     EXPECT_EQ(charset.save_charset_file(files, "MINE.CHR"), 0);
     EXPECT_EQ(std::filesystem::file_size(dir / "MINE.CHR"), 3584u);
 
     std::ofstream(dir / "short.chr", std::ios::binary) << std::string(1400, '\x11');
-    charset.init_charset();
+    EXPECT_EQ(charset.init_charset(), 0);
     EXPECT_EQ(charset.read_charset_file(files, "SHORT.CHR"), 0);  // any letter case
     EXPECT_EQ(charset.get_char_row(99, 13), 0x11);
     EXPECT_EQ(charset.get_char_row(100, 0), default_charset()[100 * GLYPH_ROWS]);

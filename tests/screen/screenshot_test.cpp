@@ -41,7 +41,7 @@ protected:
                     "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        files.set_current_directory(dir.string());
+        EXPECT_TRUE(files.set_current_directory(dir.string()));
         return dir;
     }
 };

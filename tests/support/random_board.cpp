@@ -86,8 +86,12 @@ void make_random_board(World& world, RobotMemory& memory, std::mt19937& rng,
         r.program_length = length;
         r.program_offset = offset;
         r.used = 1;
-        memory.resize_item(ItemKind::ROBOT, slot,
-                           static_cast<uint32_t>(pick(rng, 0, limits.max_program)));
+        // A program that finds no room leaves its slot unused.
+        if (memory.resize_item(ItemKind::ROBOT, slot,
+                               static_cast<uint32_t>(pick(rng, 0, limits.max_program))) != 0) {
+            r.used = 0;
+            continue;
+        }
         random_bytes(memory.program(slot), rng);
     }
     int scrolls = pick(rng, 0, limits.max_scrolls);
@@ -101,8 +105,11 @@ void make_random_board(World& world, RobotMemory& memory, std::mt19937& rng,
         s.text_length = length;
         s.text_offset = offset;
         s.used = 1;
-        memory.resize_item(ItemKind::SCROLL, slot,
-                           static_cast<uint32_t>(pick(rng, 0, limits.max_text)));
+        if (memory.resize_item(ItemKind::SCROLL, slot,
+                               static_cast<uint32_t>(pick(rng, 0, limits.max_text))) != 0) {
+            s.used = 0;
+            continue;
+        }
         random_bytes(memory.text(slot), rng);
     }
     int sensors = pick(rng, 0, limits.max_sensors);

@@ -55,7 +55,7 @@ Owners& started(Owners& owners) {
 OwnerServices test_services(HeadlessPlatform& platform, const std::string& dir,
                             Reporter& reporter, Music& music, SamplePlayer& samples,
                             Charset& charset, Palette& palette) {
-    platform.files.set_current_directory(dir);
+    EXPECT_TRUE(platform.files.set_current_directory(dir));
     OwnerServices s;
     s.platform = &platform.services;
     s.reporter = &reporter;

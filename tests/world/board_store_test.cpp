@@ -411,7 +411,7 @@ TEST_F(BoardStoreTest, SwappingMovesBoardsOutOfConventionalMemory) {
     }
     c.store.new_board(3, false);
     // Then exactly board 0's pages come free.
-    c.platform.ems.free_handle(filler);
+    ASSERT_TRUE(c.platform.ems.free_handle(filler));
     int pages = static_cast<int>((c.store.entry(0).size + EMS_PAGE_SIZE - 1) / EMS_PAGE_SIZE);
     ASSERT_TRUE(c.platform.ems.allocate(64 - pages));
     c.platform.files.set_space_left(c.store.entry(1).size + c.store.entry(2).size);
@@ -433,6 +433,44 @@ TEST_F(BoardStoreTest, SwappingMovesBoardsOutOfConventionalMemory) {
         EXPECT_EQ(board_snapshot(*c.world, c.memory), boards[static_cast<size_t>(b)]) << b;
     }
     EXPECT_TRUE(c.reporter.reports().empty());
+}
+
+// A copy into expanded memory that fails (the manager refuses a mapping) must
+// not lose the board: it stays in its block, the pages it was given go back,
+// and the boards after it still move out.
+TEST_F(BoardStoreTest, AFailedCopyToExpandedMemoryKeepsTheBoardInItsBlock) {
+    TestContext c{HeadlessOptions{8 + 64, DEFAULT_CONVENTIONAL_MEMORY}};
+    EmsHandle filler = *c.platform.ems.allocate(64);
+    std::mt19937 rng(5);
+    std::vector<std::vector<uint8_t>> boards;
+    for (int b = 0; b < 3; ++b) {
+        if (b > 0) c.store.new_board(b, false);
+        make_random_board(*c.world, c.memory, rng, RandomBoardLimits{3, 200, 2, 50, 2});
+        keep_music(*c.world);
+        boards.push_back(board_snapshot(*c.world, c.memory));
+        c.store.store_current();
+        ASSERT_EQ(c.store.entry(b).kind, STORE_MEMORY);
+    }
+    c.store.new_board(3, false);
+    ASSERT_TRUE(c.platform.ems.free_handle(filler));
+    const int free_before = c.platform.ems.free_pages();
+    auto pages = [&](int b) {
+        return static_cast<int>((c.store.entry(b).size + EMS_PAGE_SIZE - 1) / EMS_PAGE_SIZE);
+    };
+    const int later_pages = pages(1) + pages(2);
+    c.platform.ems.inject_map_failures(1);  // board 0's first page
+    c.store.swap_out_boards();
+    EXPECT_EQ(c.store.entry(0).kind, STORE_MEMORY);
+    EXPECT_EQ(c.store.entry(1).kind, STORE_EMS);
+    EXPECT_EQ(c.store.entry(2).kind, STORE_EMS);
+    EXPECT_EQ(c.platform.ems.free_pages(), free_before - later_pages);
+    for (int b = 0; b < 3; ++b) {
+        c.store.switch_board(b);
+        EXPECT_EQ(board_snapshot(*c.world, c.memory), boards[static_cast<size_t>(b)]) << b;
+    }
+    EXPECT_TRUE(c.reporter.reports().empty());
+    c.store.swap_out_boards();  // and it goes out once the manager answers again
+    for (int b = 0; b < 4; ++b) EXPECT_NE(c.store.entry(b).kind, STORE_MEMORY) << b;
 }
 
 TEST_F(BoardStoreTest, SwappingStopsAtTheFirstBoardWithNowhereToGo) {

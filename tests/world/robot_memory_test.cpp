@@ -201,14 +201,14 @@ TEST(RobotMemoryFrame, EveryAccessMapsThePoolAgainAfterABoardCopy) {
     ASSERT_EQ(p.data(), ems.frame() + 32);
 
     EmsHandle board = *ems.allocate(1);
-    ems.map(board, 0, 0);
+    ASSERT_TRUE(ems.map(board, 0, 0));
     std::memset(ems.physical_page(0), 0xEE, EMS_PAGE_SIZE);
     EXPECT_EQ(ems.frame()[32], 0xEE);  // the pool is not mapped now
 
     std::span<uint8_t> again = m.program(GLOBAL_ROBOT);
     EXPECT_EQ(again[0], 255);
     EXPECT_EQ(again[1], 0);
-    ems.free_handle(board);
+    ASSERT_TRUE(ems.free_handle(board));
 }
 
 TEST(RobotMemoryInit, FailsWithoutAnyStorage) {

@@ -225,7 +225,7 @@ protected:
     void SetUp() override {
         set_level(2, 1, 1, {PLAYER});
         board().robots[1].used = 1;
-        t.memory.resize_item(ItemKind::ROBOT, 1, 10);
+        ASSERT_EQ(t.memory.resize_item(ItemKind::ROBOT, 1, 10), 0);
         board().scrolls[1].used = 1;
         board().sensors[1].used = 1;
         bytes = pack();

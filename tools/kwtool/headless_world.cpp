@@ -26,8 +26,8 @@ HeadlessWorld::HeadlessWorld()
     file_hooks_.prompt = &prompt;
     palette_.classify_display();
     palette_.init_palette();
-    charset_.init_charset();
-    started_ = start_empty_world(owners_);
+    // The built-in set cannot fail to load; the world is made only when it did.
+    started_ = charset_.init_charset() == 0 ? start_empty_world(owners_) : StorageResult::NO_MEMORY;
 }
 
 const char* HeadlessWorld::failure() const {

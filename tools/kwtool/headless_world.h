@@ -53,13 +53,13 @@ public:
     const RecordingReporter& reporter() const { return reporter_; }
 
     // Each false when the step reported a failure (last_report says which).
-    bool make_current(int board);
+    [[nodiscard]] bool make_current(int board);
     // Starts a game on the board as the title screen's Play does
     // (game/game_start.h).
-    bool start_game_on_board(int board);
-    bool store_current();
-    bool save(std::string_view path, bool saved_game = false);
-    bool load(std::string_view path, uint8_t password_mode, bool saved_game);
+    [[nodiscard]] bool start_game_on_board(int board);
+    [[nodiscard]] bool store_current();
+    [[nodiscard]] bool save(std::string_view path, bool saved_game = false);
+    [[nodiscard]] bool load(std::string_view path, uint8_t password_mode, bool saved_game);
 
     // The version of the file last loaded.
     uint16_t loaded_version() const { return details_.version; }
