@@ -20,9 +20,36 @@ constexpr int WORK_BUDGET = 200000;
 
 constexpr UnderPlayer EMPTY_UNDER{0, 7, 0};
 
+// Within one push or transport every nested call goes the same way, and
+// while nothing has moved yet a test from a cell always gives the same
+// answer: the answers are kept, so that no line is tested twice.
+constexpr int MEMO_SIZE = 256;
+// An answer is kept by its cell and its kind: a push test from the cell, or
+// a transport test there for a player or another traveller, with or
+// without pushing.
+constexpr int KEY_KINDS = 5;
+
 struct Work {
+    struct Answer {
+        int cell;
+        bool can;
+    };
     int depth = 0;
     int budget = WORK_BUDGET;
+    int answers = 0;
+    Answer answer[MEMO_SIZE];
+
+    const Answer* find(int cell) const {
+        for (int n = 0; n < answers; ++n) {
+            if (answer[n].cell == cell) return &answer[n];
+        }
+        return nullptr;
+    }
+    void keep(int cell, bool can) {
+        if (answers < MEMO_SIZE) answer[answers++] = {cell, can};
+    }
+    // Something moved: the kept answers may no longer hold.
+    void forget() { answers = 0; }
 };
 
 // One level of nesting, given back when the call returns.
@@ -145,30 +172,41 @@ int transport_at(Context& ctx, Work& work, int x, int y, int dir, const Thing& t
 
     // The first cell beyond that can take the traveller; cells that cannot
     // are jumped over.
+    const int key = ti * KEY_KINDS + 1 + (traveller.id == PLAYER ? 1 : 0) + (may_push ? 0 : 2);
+    if (test) {
+        if (const Work::Answer* known = work.find(key)) return known->can ? 0 : 1;
+    }
     CellPos before{x, y};
     CellPos c = step(b, x, y, dir);
     bool push_first = false;
-    for (;;) {
-        if (!spend(work) || !c.on_board()) return 1;
-        const int i = cell_index(b, c.x, c.y);
-        if (!valid_index(i)) return 1;
-        const uint8_t t = b.level_id[i];
-        if (t == GOOP) {
-            // jumped over
-        } else if (is_walkable(t)) {
-            break;
-        } else if (is_pushable(t, dir) || pushed_specially(t)) {
-            if (t == SENSOR && traveller.id == PLAYER) break;
-            if (may_push && push_at(ctx, work, before.x, before.y, dir, true) == 0) {
-                push_first = true;
-                break;
+    const bool found = [&] {
+        for (;;) {
+            if (!spend(work) || !c.on_board()) return false;
+            const int i = cell_index(b, c.x, c.y);
+            if (!valid_index(i)) return false;
+            const uint8_t t = b.level_id[i];
+            if (t == GOOP) {
+                // jumped over
+            } else if (is_walkable(t)) {
+                return true;
+            } else if (is_pushable(t, dir) || pushed_specially(t)) {
+                if (t == SENSOR && traveller.id == PLAYER) return true;
+                if (may_push && push_at(ctx, work, before.x, before.y, dir, true) == 0) {
+                    push_first = true;
+                    return true;
+                }
             }
+            before = c;
+            c = step(b, c.x, c.y, dir);
         }
-        before = c;
-        c = step(b, c.x, c.y, dir);
+    }();
+    if (test) {
+        work.keep(key, found);
+        return found ? 0 : 1;
     }
-    if (test) return 0;
+    if (!found) return 1;
     if (push_first && push_at(ctx, work, before.x, before.y, dir, false) != 0) return 1;
+    work.forget();
 
     play(ctx, 27);
     const int di = cell_index(b, c.x, c.y);
@@ -247,6 +285,7 @@ int move_line(Context& ctx, Work& work, int x, int y, int dir, const Line& line)
     // goes through leaves his old cell with the second level he had there.
     bool player_through = false;
     UnderPlayer under_after = g.under_player;
+    work.forget();
     if (line.end == LineEnd::TRANSPORT) {
         const Thing traveller = level_at(b, cell_index(b, last.x, last.y));
         const UnderPlayer under_before = g.under_player;
@@ -335,9 +374,20 @@ int move_line(Context& ctx, Work& work, int x, int y, int dir, const Line& line)
 int push_at(Context& ctx, Work& work, int x, int y, int dir, bool check_only) {
     Nest nest(work);
     if (!nest.allowed()) return 1;
+    const BoardHeader& h = ctx.world->board.header;
+    const bool on_board = x >= 0 && y >= 0 && x < h.board_width && y < h.board_height;
+    const int from = on_board ? (x + y * h.array_width) * KEY_KINDS : -1;
+    if (check_only && on_board) {
+        if (const Work::Answer* known = work.find(from)) return known->can ? 0 : 1;
+    }
     Line line;
-    if (!test_line(ctx, work, x, y, dir, line)) return 1;
-    if (check_only || line.length == 0) return 0;
+    const bool can = test_line(ctx, work, x, y, dir, line);
+    if (check_only) {
+        if (on_board) work.keep(from, can);
+        return can ? 0 : 1;
+    }
+    if (!can) return 1;
+    if (line.length == 0) return 0;
     return move_line(ctx, work, x, y, dir, line);
 }
 

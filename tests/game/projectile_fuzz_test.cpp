@@ -1,0 +1,148 @@
+// Pushing, transports, rotators and projectiles over boards of random cells
+// with random parameters: nothing may crash, hang, or change a cell outside
+// the board's used area. Run under the sanitizers, this is what shows that a
+// board from a file cannot make them read or write out of bounds.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "game/projectiles.h"
+#include "game/push.h"
+#include "game/rotators.h"
+#include "tests/game/board_fixture.h"
+#include "tests/support/random_board.h"
+
+namespace kw {
+namespace {
+
+using RandomBoards = BoardFixture;
+
+int pick(std::mt19937& rng, int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+
+// The layer bytes outside the used area of the board.
+std::vector<uint8_t> outside(const Board& b) {
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < LAYER_SIZE; ++i) {
+        const int x = i % b.header.array_width;
+        const int y = i / b.header.array_width;
+        if (x < b.header.board_width && y < b.header.board_height) continue;
+        for (auto* layer : {&b.level_id, &b.level_color, &b.level_param, &b.under_id,
+                            &b.under_color, &b.under_param}) {
+            bytes.push_back((*layer)[i]);
+        }
+    }
+    return bytes;
+}
+
+void run_behaviour(Context& ctx, int x, int y, uint8_t id, bool slow) {
+    switch (id) {
+        case BULLET:
+            update_bullet(ctx, x, y);
+            break;
+        case SHOOTING_FIRE:
+            update_shooting_fire(ctx, x, y);
+            break;
+        case SEEKER:
+            if (slow) update_seeker(ctx, x, y);
+            break;
+        case MISSILE:
+            update_missile(ctx, x, y);
+            break;
+        case LAZER:
+            update_lazer(ctx, x, y, slow);
+            break;
+        case CW_ROTATE:
+            if (slow) update_cw_rotate(ctx, x, y);
+            break;
+        case CCW_ROTATE:
+            if (slow) update_ccw_rotate(ctx, x, y);
+            break;
+        default:
+            break;
+    }
+}
+
+TEST_F(RandomBoards, NothingLeavesTheBoard) {
+    std::mt19937 rng(20261221);
+    // The recorders would grow without end over so many boards.
+    engine.hooks.send_builtin_label = nullptr;
+    engine.hooks.sensor_event = nullptr;
+    engine.hooks.play_sfx = nullptr;
+    const uint8_t ids[] = {BULLET, SHOOTING_FIRE, SEEKER,     MISSILE,     LAZER, CW_ROTATE,
+                           CCW_ROTATE, TRANSPORT, BOULDER, SENSOR, PUSHABLE_ROBOT, PLAYER,
+                           RICOCHET_PANEL, RICOCHET, MINE, NORMAL, FLOOR, GOOP, STILL_WATER};
+    int rounds_that_moved = 0;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        make_random_board(world(), t.memory, rng);
+        Board& b = board();
+        // Many of the things these units move or hit, among the random bytes.
+        const int cells = b.header.board_width * b.header.board_height;
+        for (int n = 0; n < cells / 2; ++n) {
+            const int x = pick(rng, 0, b.header.board_width - 1);
+            const int y = pick(rng, 0, b.header.board_height - 1);
+            b.level_id[idx(x, y)] = ids[pick(rng, 0, std::size(ids) - 1)];
+        }
+        world().game.player_x = static_cast<uint16_t>(pick(rng, 0, 400));
+        world().game.player_y = static_cast<uint16_t>(pick(rng, 0, 400));
+        world().game.restart_x = static_cast<uint16_t>(pick(rng, 0, 400));
+        world().game.restart_y = static_cast<uint16_t>(pick(rng, 0, 400));
+        random.seed(static_cast<uint16_t>(round));
+        const std::vector<uint8_t> before = outside(b);
+        const auto level_before = b.level_id;
+
+        for (int update = 0; update < 6; ++update) {
+            b.update_marks.fill(0);
+            const bool slow = update % 2 == 1;
+            for (int y = 0; y < b.header.board_height; ++y) {
+                for (int x = 0; x < b.header.board_width; ++x) {
+                    const int i = idx(x, y);
+                    if (b.update_marks[i] & MARK_CHANGED) continue;
+                    run_behaviour(ctx(), x, y, b.level_id[i], slow);
+                }
+            }
+            // Calls from outside with any arguments at all.
+            for (int n = 0; n < 200; ++n) {
+                const int x = pick(rng, -3, b.header.board_width + 3);
+                const int y = pick(rng, -3, b.header.board_height + 3);
+                const int dir = pick(rng, 0, 255);
+                switch (pick(rng, 0, 7)) {
+                    case 0:
+                        push_line(ctx(), x, y, dir, pick(rng, 0, 1) == 1);
+                        break;
+                    case 1:
+                        transport(ctx(), x, y, dir, static_cast<uint8_t>(pick(rng, 0, 255)),
+                                  static_cast<uint8_t>(pick(rng, 0, 255)), 7, pick(rng, 0, 1) == 1);
+                        break;
+                    case 2:
+                        rotate(ctx(), x, y, pick(rng, 0, 1) == 1);
+                        break;
+                    case 3:
+                        shoot_bullet(ctx(), x, y, dir, static_cast<BulletOwner>(pick(rng, 0, 255)));
+                        break;
+                    case 4:
+                        spit_fire(ctx(), x, y, dir);
+                        break;
+                    case 5:
+                        shoot_seeker(ctx(), x, y, dir);
+                        break;
+                    case 6:
+                        shoot_missile(ctx(), x, y, dir);
+                        break;
+                    default:
+                        fire_lazer(ctx(), x, y, dir, pick(rng, -1000, 1000), 4);
+                        break;
+                }
+            }
+        }
+        EXPECT_EQ(outside(b), before);
+        if (b.level_id != level_before) ++rounds_that_moved;
+    }
+    // The boards are busy enough that the behaviours really ran.
+    EXPECT_GT(rounds_that_moved, 50);
+}
+
+}  // namespace
+}  // namespace kw
