@@ -285,7 +285,6 @@ int move_line(Context& ctx, Work& work, int x, int y, int dir, const Line& line)
     // goes through leaves his old cell with the second level he had there.
     bool player_through = false;
     UnderPlayer under_after = g.under_player;
-    work.forget();
     if (line.end == LineEnd::TRANSPORT) {
         const Thing traveller = level_at(b, cell_index(b, last.x, last.y));
         const UnderPlayer under_before = g.under_player;
@@ -368,6 +367,7 @@ int move_line(Context& ctx, Work& work, int x, int y, int dir, const Line& line)
     }
     if (sensor) tell_sensor(ctx, sensor->param, "SENSORPUSHED");
     play(ctx, 26);
+    work.forget();
     return 0;
 }
 

@@ -372,6 +372,24 @@ TEST_F(Transport, PlayerPushedThroughATransport) {
     EXPECT_EQ(under(3, 5), (Cell{TILES, 3, 0}));
 }
 
+TEST_F(Transport, LongChainMovesEveryBoulderThrough) {
+    // P B T B T ... B T . : each boulder goes through the transport after
+    // it into the place of the next boulder; the last onto the floor.
+    board().header.board_width = 100;
+    set(0, 5, {PUSHER, 7, DIR_EAST});
+    for (int x = 1; x <= 39; x += 2) {
+        set(x, 5, {BOULDER, 7, static_cast<uint8_t>(x)});
+        set(x + 1, 5, {TRANSPORT, 7, DIR_EAST});
+    }
+    ASSERT_EQ(push_line(ctx(), 0, 5, DIR_EAST, false), 0);
+    EXPECT_EQ(level(1, 5), EMPTY_CELL);
+    for (int x = 3; x <= 41; x += 2) EXPECT_EQ(level(x, 5), (Cell{BOULDER, 7, uint8_t(x - 2)})) << x;
+    int carried = 0, pushed = 0;
+    for (int s : sounds) (s == 27 ? carried : pushed) += 1;
+    EXPECT_EQ(carried, 20);
+    EXPECT_EQ(pushed, 20);
+}
+
 // A row of transports with pushable things between them and a wall at the
 // end: every transport tries every cell beyond it, each with a push into the
 // next transport. The work budget ends this long before it could hang.

@@ -126,6 +126,22 @@ TEST_F(Rotator, CarriesThePlayerAndAllSpecialThings) {
     EXPECT_TRUE(labels.empty()) << "a turned robot is not told";
 }
 
+TEST_F(Rotator, PlayerTakesHisSensorRound) {
+    set(10, 10, {CW_ROTATE, 7, 0});
+    put_player_at(9, 10);
+    const int s = add_sensor(9, 10);
+    board().level_id[idx(9, 10)] = PLAYER;
+    set_under(9, 10, {SENSOR, 9, static_cast<uint8_t>(s)});
+    world().game.under_player = {CARPET, 4, 0};
+    set(9, 9, {TILES, 3, 0});
+    rotate(ctx(), 10, 10, true);
+    EXPECT_EQ(level(9, 9).id, PLAYER);
+    EXPECT_EQ(under(9, 9), (Cell{SENSOR, 9, static_cast<uint8_t>(s)}));
+    EXPECT_EQ(under_player(), (Cell{TILES, 3, 0}));
+    EXPECT_EQ(level(9, 10), (Cell{CARPET, 4, 0}));
+    EXPECT_EQ(world().game.player_y, 9);
+}
+
 TEST_F(Rotator, UpdateStepsTheFrameAndTurns) {
     set(10, 10, {CCW_ROTATE, 7, 3});
     set(9, 9, boulder(1));
