@@ -4,6 +4,7 @@
 // board from a file cannot make them read or write out of bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "game/projectiles.h"
@@ -142,6 +143,78 @@ TEST_F(RandomBoards, NothingLeavesTheBoard) {
     }
     // The boards are busy enough that the behaviours really ran.
     EXPECT_GT(rounds_that_moved, 50);
+}
+
+// One player before, one player after every call: no push, transport,
+// rotator or projectile may lose him or make a second one, and player_x,
+// player_y always name his cell.
+TEST_F(RandomBoards, ThePlayerIsNeverLostOrCopied) {
+    std::mt19937 rng(77);
+    engine.hooks.send_builtin_label = nullptr;
+    engine.hooks.sensor_event = nullptr;
+    engine.hooks.play_sfx = nullptr;
+    const uint8_t ids[] = {TRANSPORT, BOULDER, SENSOR, PUSHABLE_ROBOT, CW_ROTATE, CCW_ROTATE,
+                           FLOOR,     SPACE,   GOOP,   BULLET,         MISSILE,   LAZER};
+    int player_moves = 0;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        make_random_board(world(), t.memory, rng);
+        Board& b = board();
+        const int w = b.header.board_width, h = b.header.board_height;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int i = idx(x, y);
+                if (pick(rng, 0, 1)) b.level_id[i] = ids[pick(rng, 0, std::size(ids) - 1)];
+                if (b.level_id[i] == PLAYER) b.level_id[i] = SPACE;
+                // Only the player stands on a sensor.
+                if (b.under_id[i] == SENSOR || b.under_id[i] == PLAYER) b.under_id[i] = FLOOR;
+            }
+        }
+        const int px = pick(rng, 0, w - 1), py = pick(rng, 0, h - 1);
+        b.level_id[idx(px, py)] = PLAYER;
+        world().game.player_x = static_cast<uint16_t>(px);
+        world().game.player_y = static_cast<uint16_t>(py);
+        world().game.restart_x = static_cast<uint16_t>(pick(rng, 0, w - 1));
+        world().game.restart_y = static_cast<uint16_t>(pick(rng, 0, h - 1));
+
+        for (int n = 0; n < 400; ++n) {
+            if (n % 50 == 0) b.update_marks.fill(0);
+            // Mostly near the player, so that he is pushed, carried, turned.
+            const GameState& g = world().game;
+            const int x = std::clamp(g.player_x + pick(rng, -2, 2), 0, w - 1);
+            const int y = std::clamp(g.player_y + pick(rng, -2, 2), 0, h - 1);
+            const int dir = pick(rng, 0, 3);
+            const int was_x = g.player_x, was_y = g.player_y;
+            switch (pick(rng, 0, 4)) {
+                case 0:
+                    push_line(ctx(), x, y, dir, false);
+                    break;
+                case 1:
+                    if (b.level_id[idx(x, y)] == TRANSPORT) {
+                        transport(ctx(), x, y, dir, BOULDER, 0, 7, true);
+                    }
+                    break;
+                case 2:
+                    rotate(ctx(), x, y, pick(rng, 0, 1) == 1);
+                    break;
+                case 3:
+                    move_thing(ctx(), g.player_x, g.player_y, dir,
+                               MF_PUSH | MF_TRANSPORT | MF_WATER);
+                    break;
+                default:
+                    fire_lazer(ctx(), x, y, dir, 3, 4);
+                    break;
+            }
+            int players = 0;
+            for (int yy = 0; yy < h; ++yy) {
+                for (int xx = 0; xx < w; ++xx) players += b.level_id[idx(xx, yy)] == PLAYER;
+            }
+            ASSERT_EQ(players, 1) << "after call " << n;
+            ASSERT_EQ(b.level_id[idx(g.player_x, g.player_y)], PLAYER) << "after call " << n;
+            player_moves += g.player_x != was_x || g.player_y != was_y;
+        }
+    }
+    EXPECT_GT(player_moves, 300) << "he really was moved about";
 }
 
 }  // namespace
