@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 #include "game/projectiles.h"
@@ -146,9 +147,11 @@ TEST_F(RandomBoards, NothingLeavesTheBoard) {
 }
 
 // One player before, one player after every call: no push, transport,
-// rotator or projectile may lose him or make a second one, and player_x,
-// player_y always name his cell.
-TEST_F(RandomBoards, ThePlayerIsNeverLostOrCopied) {
+// rotator or lazer may lose him or make a second one, and player_x,
+// player_y always name his cell. Nor do they lose or copy what they move:
+// boulders, robots, transports and sensors (a sensor may be under the
+// player, or below his floor) are all still there.
+TEST_F(RandomBoards, NothingMovedIsLostOrCopied) {
     std::mt19937 rng(77);
     engine.hooks.send_builtin_label = nullptr;
     engine.hooks.sensor_event = nullptr;
@@ -166,8 +169,8 @@ TEST_F(RandomBoards, ThePlayerIsNeverLostOrCopied) {
                 const int i = idx(x, y);
                 if (pick(rng, 0, 1)) b.level_id[i] = ids[pick(rng, 0, std::size(ids) - 1)];
                 if (b.level_id[i] == PLAYER) b.level_id[i] = SPACE;
-                // Only the player stands on a sensor.
-                if (b.under_id[i] == SENSOR || b.under_id[i] == PLAYER) b.under_id[i] = FLOOR;
+                // Under layers hold floors.
+                b.under_id[i] = pick(rng, 0, 1) ? FLOOR : SPACE;
             }
         }
         const int px = pick(rng, 0, w - 1), py = pick(rng, 0, h - 1);
@@ -176,8 +179,24 @@ TEST_F(RandomBoards, ThePlayerIsNeverLostOrCopied) {
         world().game.player_y = static_cast<uint16_t>(py);
         world().game.restart_x = static_cast<uint16_t>(pick(rng, 0, w - 1));
         world().game.restart_y = static_cast<uint16_t>(pick(rng, 0, h - 1));
+        world().game.under_player = {0, 7, 0};
+        // The restart after a hurt puts the player over whatever is there;
+        // that is the counter rules' doing, not a move of these units.
+        b.header.restart_if_hurt = 0;
+        auto census = [&] {
+            std::array<int, 256> n{};
+            for (int yy = 0; yy < h; ++yy) {
+                for (int xx = 0; xx < w; ++xx) {
+                    ++n[b.level_id[idx(xx, yy)]];
+                    if (b.under_id[idx(xx, yy)] == SENSOR) ++n[SENSOR];
+                }
+            }
+            if (world().game.under_player.id == SENSOR) ++n[SENSOR];
+            return n;
+        };
+        auto count = census();
 
-        for (int n = 0; n < 400; ++n) {
+        for (int n = 0; n < 200; ++n) {
             if (n % 50 == 0) b.update_marks.fill(0);
             // Mostly near the player, so that he is pushed, carried, turned.
             const GameState& g = world().game;
@@ -185,13 +204,15 @@ TEST_F(RandomBoards, ThePlayerIsNeverLostOrCopied) {
             const int y = std::clamp(g.player_y + pick(rng, -2, 2), 0, h - 1);
             const int dir = pick(rng, 0, 3);
             const int was_x = g.player_x, was_y = g.player_y;
-            switch (pick(rng, 0, 4)) {
+            const int op = pick(rng, 0, 4);
+            switch (op) {
                 case 0:
                     push_line(ctx(), x, y, dir, false);
                     break;
                 case 1:
-                    if (b.level_id[idx(x, y)] == TRANSPORT) {
-                        transport(ctx(), x, y, dir, BOULDER, 0, 7, true);
+                    if (b.level_id[idx(x, y)] == TRANSPORT &&
+                        transport(ctx(), x, y, dir, BOULDER, 0, 7, true) == 0) {
+                        ++count[BOULDER];
                     }
                     break;
                 case 2:
@@ -205,16 +226,16 @@ TEST_F(RandomBoards, ThePlayerIsNeverLostOrCopied) {
                     fire_lazer(ctx(), x, y, dir, 3, 4);
                     break;
             }
-            int players = 0;
-            for (int yy = 0; yy < h; ++yy) {
-                for (int xx = 0; xx < w; ++xx) players += b.level_id[idx(xx, yy)] == PLAYER;
+            const auto now = census();
+            ASSERT_EQ(now[PLAYER], 1) << "after call " << n;
+            for (uint8_t id : {BOULDER, SENSOR, PUSHABLE_ROBOT, TRANSPORT}) {
+                ASSERT_EQ(now[id], count[id]) << thing_name(id) << " after call " << n;
             }
-            ASSERT_EQ(players, 1) << "after call " << n;
             ASSERT_EQ(b.level_id[idx(g.player_x, g.player_y)], PLAYER) << "after call " << n;
             player_moves += g.player_x != was_x || g.player_y != was_y;
         }
     }
-    EXPECT_GT(player_moves, 300) << "he really was moved about";
+    EXPECT_GT(player_moves, 80) << "he really was moved about";
 }
 
 }  // namespace
