@@ -45,6 +45,7 @@ struct CycleState {
     bool game_over = false;
     bool palette_dirty = false;
     bool player_was_moved = false;  // the counter rules moved the player (restart if hurt)
+    uint8_t slow_toggle = 0;        // flipped by every board update; slow things act at 0
     PendingChange pending;
 };
 

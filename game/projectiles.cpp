@@ -27,6 +27,12 @@ constexpr uint16_t KNOCK_BACK_MOVE = MF_PUSH | MF_TRANSPORT | MF_WATER;
 
 constexpr int MAX_LAZER_LIFE = 31;
 
+// Slow things act on every other board update, those that leave the
+// toggle at 0.
+bool slow_update(const Context& ctx) {
+    return !ctx.engine || ctx.engine->cycle.slow_toggle == 0;
+}
+
 int normal_dir(int dir) {
     return (dir >= DIR_NORTH && dir <= DIR_WEST) ? dir : int{DIR_WEST};
 }
@@ -66,7 +72,7 @@ bool is_robot(uint8_t id) {
 }
 
 // The player is hurt by a thing of this id.
-void hurt_player(Context& ctx, uint8_t by) {
+void hurt_by(Context& ctx, uint8_t by) {
     World& world = *ctx.world;
     dec_counter(ctx, "HEALTH", static_cast<int16_t>(world.things.id_damage[thing_index(by)]), 0);
     play(ctx, 21);
@@ -155,7 +161,7 @@ void shot_handler(Context& ctx, int i, CellPos n, int dir, BulletOwner owner, in
             break;
         case PLAYER:
             if (owner != OWNER_PLAYER) {
-                hurt_player(ctx, BULLET);
+                hurt_by(ctx, BULLET);
                 tell(ctx, 0, EVENT_PLAYERHIT);
             }
             break;
@@ -255,7 +261,7 @@ void spit_fire(Context& ctx, int x, int y, int dir) {
     if (is_walkable(t)) {
         place_thing_at(world, i, SHOOTING_FIRE, 0, static_cast<uint8_t>(dir * 2));
     } else if (t == PLAYER) {
-        hurt_player(ctx, SHOOTING_FIRE);
+        hurt_by(ctx, SHOOTING_FIRE);
     } else if (is_robot(t) && robot_named(world, b.level_param[i])) {
         tell(ctx, b.level_param[i], EVENT_SPITFIRE);
     }
@@ -272,7 +278,7 @@ void shoot_seeker(Context& ctx, int x, int y, int dir) {
     if (is_walkable(t)) {
         place_thing_at(world, i, SEEKER, 0, 127);
     } else if (t == PLAYER) {
-        hurt_player(ctx, SEEKER);
+        hurt_by(ctx, SEEKER);
     }
 }
 
@@ -287,7 +293,7 @@ void shoot_missile(Context& ctx, int x, int y, int dir) {
     if (is_walkable(t)) {
         place_thing_at(world, i, MISSILE, world.things.missile_color, static_cast<uint8_t>(dir));
     } else if (t == PLAYER) {
-        hurt_player(ctx, MISSILE);
+        hurt_by(ctx, MISSILE);
     }
 }
 
@@ -305,7 +311,7 @@ void fire_lazer(Context& ctx, int x, int y, int dir, int length, uint8_t color) 
         if (i < 0) return;
         const uint8_t t = b.level_id[i];
         if (t == PLAYER) {
-            hurt_player(ctx, LAZER);
+            hurt_by(ctx, LAZER);
             const int last = b.header.player_dirs & 0x0F;
             if (!b.header.restart_if_hurt && last >= 1 && last <= 4) {
                 move_thing(ctx, n.x, n.y, (last - 1) ^ 1, KNOCK_BACK_MOVE);
@@ -322,25 +328,24 @@ void fire_lazer(Context& ctx, int x, int y, int dir, int length, uint8_t color) 
     }
 }
 
-void update_bullet(Context& ctx, int x, int y) {
+void update_bullet(Context& ctx, int x, int y, uint8_t param) {
     World& world = *ctx.world;
     const int i = board_index(world.board, x, y);
     if (i < 0) return;
-    const uint8_t p = world.board.level_param[i];
     remove_thing_at(world, i);
-    shoot_bullet(ctx, x, y, p & 3, static_cast<BulletOwner>((p >> 2) & 3));
+    shoot_bullet(ctx, x, y, param & 3, static_cast<BulletOwner>((param >> 2) & 3));
 }
 
-void update_shooting_fire(Context& ctx, int x, int y) {
+void update_shooting_fire(Context& ctx, int x, int y, uint8_t param) {
     World& world = *ctx.world;
     Board& b = world.board;
     const int i = board_index(b, x, y);
     if (i < 0) return;
-    b.level_param[i] ^= 1;
-    const int r = move_thing(ctx, x, y, (b.level_param[i] >> 1) & 3, SHOOTING_FIRE_MOVE);
+    b.level_param[i] = static_cast<uint8_t>(param ^ 1);
+    const int r = move_thing(ctx, x, y, (param >> 1) & 3, SHOOTING_FIRE_MOVE);
     if (r == MOVE_DONE) return;
     if (r == MOVE_HIT_PLAYER) {
-        hurt_player(ctx, SHOOTING_FIRE);
+        hurt_by(ctx, SHOOTING_FIRE);
         remove_if(world, i, SHOOTING_FIRE);
     } else if (is_entrance(b.under_id[i])) {
         remove_thing_at(world, i);
@@ -349,30 +354,31 @@ void update_shooting_fire(Context& ctx, int x, int y) {
     }
 }
 
-void update_seeker(Context& ctx, int x, int y) {
+void update_seeker(Context& ctx, int x, int y, uint8_t param) {
+    if (!slow_update(ctx)) return;
     World& world = *ctx.world;
     Board& b = world.board;
     const int i = board_index(b, x, y);
     if (i < 0) return;
-    if (b.level_param[i] == 0) {
+    if (param == 0) {
         remove_thing_at(world, i);
         return;
     }
-    --b.level_param[i];
+    b.level_param[i] = static_cast<uint8_t>(param - 1);
     if (move_thing(ctx, x, y, seek_direction(ctx, x, y), SEEKER_MOVE) == MOVE_HIT_PLAYER) {
-        hurt_player(ctx, SEEKER);
+        hurt_by(ctx, SEEKER);
         remove_if(world, i, SEEKER);
     }
 }
 
-void update_missile(Context& ctx, int x, int y) {
+void update_missile(Context& ctx, int x, int y, uint8_t param) {
     World& world = *ctx.world;
     Board& b = world.board;
     const int i = board_index(b, x, y);
     if (i < 0) return;
     // Ahead, then turned clockwise, then counter-clockwise from where it
     // was heading; a missile that cannot go on explodes where it is.
-    const int ahead = normal_dir(b.level_param[i]);
+    const int ahead = normal_dir(param);
     const int tries[] = {ahead, turn_clockwise(ahead), turn_counter_clockwise(ahead)};
     for (int n = 0; n < 3; ++n) {
         if (n > 0) b.level_param[i] = static_cast<uint8_t>(tries[n]);
@@ -384,18 +390,18 @@ void update_missile(Context& ctx, int x, int y) {
     play(ctx, 36);
 }
 
-void update_lazer(Context& ctx, int x, int y, bool slow_update) {
+void update_lazer(Context& ctx, int x, int y, uint8_t param) {
     World& world = *ctx.world;
     Board& b = world.board;
     const int i = board_index(b, x, y);
     if (i < 0) return;
-    uint8_t p = b.level_param[i];
+    uint8_t p = param;
     if ((p >> 3) <= 1) {
         remove_thing_at(world, i);
         return;
     }
     p = static_cast<uint8_t>(p - 8);
-    if (slow_update) {
+    if (slow_update(ctx)) {
         const int frame = (((p >> 1) & 3) + 1) & 3;
         p = static_cast<uint8_t>((p & ~6) | (frame << 1));
     }

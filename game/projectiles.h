@@ -44,13 +44,14 @@ void shoot_missile(Context& ctx, int x, int y, int dir);
 // robot is told LAZER.
 void fire_lazer(Context& ctx, int x, int y, int dir, int length, uint8_t color);
 
-// The board update's behaviours. Bullet, ShootingFire, Missile and Lazer act
-// on every update, Seeker only on the slow ones; a Lazer's animation steps
-// only on slow updates, which slow_update says.
-void update_bullet(Context& ctx, int x, int y);
-void update_shooting_fire(Context& ctx, int x, int y);
-void update_seeker(Context& ctx, int x, int y);
-void update_missile(Context& ctx, int x, int y);
-void update_lazer(Context& ctx, int x, int y, bool slow_update);
+// The board update's behaviours, run with the thing's cell and parameter.
+// Bullet, ShootingFire, Missile and Lazer act on every update; a Seeker only
+// on slow ones (the engine's slow_toggle at 0), and a Lazer's animation steps
+// only then.
+void update_bullet(Context& ctx, int x, int y, uint8_t param);
+void update_shooting_fire(Context& ctx, int x, int y, uint8_t param);
+void update_seeker(Context& ctx, int x, int y, uint8_t param);
+void update_missile(Context& ctx, int x, int y, uint8_t param);
+void update_lazer(Context& ctx, int x, int y, uint8_t param);
 
 }  // namespace kw

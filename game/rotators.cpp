@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/cell_ops.h"
+#include "game/engine.h"
 #include "screen/thing_catalogue.h"
 #include "world/context.h"
 #include "world/world.h"
@@ -131,12 +132,13 @@ void move_into(World& world, int from, int to, CellPos to_pos) {
     b.update_marks[to] |= MARK_ROTATED;
 }
 
-void update_rotator(Context& ctx, int x, int y, bool clockwise) {
+void update_rotator(Context& ctx, int x, int y, uint8_t param, bool clockwise) {
+    if (ctx.engine && ctx.engine->cycle.slow_toggle != 0) return;
     Board& b = ctx.world->board;
     if (x < 0 || y < 0 || x >= b.header.board_width || y >= b.header.board_height) return;
     const int i = cell_index(b, x, y);
     if (i < 0 || i >= LAYER_SIZE) return;
-    b.level_param[i] = static_cast<uint8_t>(((b.level_param[i] & 3) + 1) & 3);
+    b.level_param[i] = static_cast<uint8_t>(((param & 3) + 1) & 3);
     rotate(ctx, x, y, clockwise);
 }
 
@@ -187,12 +189,12 @@ void rotate(Context& ctx, int x, int y, bool clockwise) {
     }
 }
 
-void update_cw_rotate(Context& ctx, int x, int y) {
-    update_rotator(ctx, x, y, true);
+void update_cw_rotate(Context& ctx, int x, int y, uint8_t param) {
+    update_rotator(ctx, x, y, param, true);
 }
 
-void update_ccw_rotate(Context& ctx, int x, int y) {
-    update_rotator(ctx, x, y, false);
+void update_ccw_rotate(Context& ctx, int x, int y, uint8_t param) {
+    update_rotator(ctx, x, y, param, false);
 }
 
 }  // namespace kw

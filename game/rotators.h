@@ -6,6 +6,8 @@
 // both turn it.
 #pragma once
 
+#include <cstdint>
+
 namespace kw {
 
 struct Context;
@@ -14,9 +16,10 @@ struct Context;
 // outermost rows or columns turns nothing.
 void rotate(Context& ctx, int x, int y, bool clockwise);
 
-// The board update's behaviours of CWRotate and CCWRotate, on its slow
-// updates: the animation frame steps and the ring turns.
-void update_cw_rotate(Context& ctx, int x, int y);
-void update_ccw_rotate(Context& ctx, int x, int y);
+// The board update's behaviours of CWRotate and CCWRotate, run with the
+// rotator's cell and parameter; on slow updates (the engine's slow_toggle at
+// 0) the animation frame steps and the ring turns.
+void update_cw_rotate(Context& ctx, int x, int y, uint8_t param);
+void update_ccw_rotate(Context& ctx, int x, int y, uint8_t param);
 
 }  // namespace kw

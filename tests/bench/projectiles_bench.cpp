@@ -88,35 +88,36 @@ void BM_ProjectilesUpdate(benchmark::State& state) {
     ctx.engine = &engine;
     ctx.random = &random;
 
-    bool slow = false;
     for (auto _ : state) {
-        slow = !slow;
+        engine.cycle.slow_toggle ^= 1;
+        const bool slow = engine.cycle.slow_toggle == 0;
         b.update_marks.fill(0);
         for (int y = 0; y < 100; ++y) {
             for (int x = 0; x < 100; ++x) {
                 const int i = x + y * 100;
                 if (b.update_marks[i] & MARK_CHANGED) continue;
+                const uint8_t param = b.level_param[i];
                 switch (b.level_id[i]) {
                     case BULLET:
-                        update_bullet(ctx, x, y);
+                        update_bullet(ctx, x, y, param);
                         break;
                     case SHOOTING_FIRE:
-                        update_shooting_fire(ctx, x, y);
+                        update_shooting_fire(ctx, x, y, param);
                         break;
                     case MISSILE:
-                        update_missile(ctx, x, y);
+                        update_missile(ctx, x, y, param);
                         break;
                     case LAZER:
-                        update_lazer(ctx, x, y, slow);
+                        update_lazer(ctx, x, y, param);
                         break;
                     case SEEKER:
-                        if (slow) update_seeker(ctx, x, y);
+                        update_seeker(ctx, x, y, param);
                         break;
                     case CW_ROTATE:
-                        if (slow) update_cw_rotate(ctx, x, y);
+                        update_cw_rotate(ctx, x, y, param);
                         break;
                     case PUSHER:
-                        if (slow) move_thing(ctx, x, y, b.level_param[i], MF_PUSH);
+                        if (slow) move_thing(ctx, x, y, param, MF_PUSH);
                         break;
                     default:
                         break;

@@ -156,6 +156,14 @@ protected:
         return slot;
     }
 
+    // Runs a thing's behaviour as the board update does, with the cell's
+    // parameter; slow says whether this is one of the slow updates.
+    using Behaviour = void (*)(Context&, int x, int y, uint8_t param);
+    void run(Behaviour behaviour, int x, int y, bool slow = true) {
+        engine.cycle.slow_toggle = slow ? 0 : 1;
+        behaviour(ctx(), x, y, level(x, y).param);
+    }
+
     int16_t health() { return get_counter(ctx(), "HEALTH", 0); }
     const char* message() { return board().header.bottom_message; }
 

@@ -38,28 +38,28 @@ std::vector<uint8_t> outside(const Board& b) {
     return bytes;
 }
 
-void run_behaviour(Context& ctx, int x, int y, uint8_t id, bool slow) {
+void run_behaviour(Context& ctx, int x, int y, uint8_t id, uint8_t param) {
     switch (id) {
         case BULLET:
-            update_bullet(ctx, x, y);
+            update_bullet(ctx, x, y, param);
             break;
         case SHOOTING_FIRE:
-            update_shooting_fire(ctx, x, y);
+            update_shooting_fire(ctx, x, y, param);
             break;
         case SEEKER:
-            if (slow) update_seeker(ctx, x, y);
+            update_seeker(ctx, x, y, param);
             break;
         case MISSILE:
-            update_missile(ctx, x, y);
+            update_missile(ctx, x, y, param);
             break;
         case LAZER:
-            update_lazer(ctx, x, y, slow);
+            update_lazer(ctx, x, y, param);
             break;
         case CW_ROTATE:
-            if (slow) update_cw_rotate(ctx, x, y);
+            update_cw_rotate(ctx, x, y, param);
             break;
         case CCW_ROTATE:
-            if (slow) update_ccw_rotate(ctx, x, y);
+            update_ccw_rotate(ctx, x, y, param);
             break;
         default:
             break;
@@ -97,12 +97,12 @@ TEST_F(RandomBoards, NothingLeavesTheBoard) {
 
         for (int update = 0; update < 6; ++update) {
             b.update_marks.fill(0);
-            const bool slow = update % 2 == 1;
+            engine.cycle.slow_toggle = static_cast<uint8_t>(update % 2);
             for (int y = 0; y < b.header.board_height; ++y) {
                 for (int x = 0; x < b.header.board_width; ++x) {
                     const int i = idx(x, y);
                     if (b.update_marks[i] & MARK_CHANGED) continue;
-                    run_behaviour(ctx(), x, y, b.level_id[i], slow);
+                    run_behaviour(ctx(), x, y, b.level_id[i], b.level_param[i]);
                 }
             }
             // Calls from outside with any arguments at all.

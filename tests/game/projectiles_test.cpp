@@ -172,27 +172,27 @@ TEST_F(Projectile, FourPanelsInASquareDoNotLoopForEver) {
 TEST_F(Projectile, BulletFliesOneCellPerUpdate) {
     set(5, 5, {BULLET, 15, bullet_param(DIR_SOUTH, OWNER_ENEMY)});
     set_under(5, 5, {CARPET, 4, 0});
-    update_bullet(ctx(), 5, 5);
+    run(update_bullet, 5, 5);
     EXPECT_EQ(level(5, 5), (Cell{CARPET, 4, 0}));
     EXPECT_EQ(level(5, 6), (Cell{BULLET, 15, bullet_param(DIR_SOUTH, OWNER_ENEMY)}));
     EXPECT_TRUE(mark(5, 6) & MARK_CHANGED);
 
     // Into a wall it simply ends; off the board too.
     set(5, 7, WALL);
-    update_bullet(ctx(), 5, 6);
+    run(update_bullet, 5, 6);
     EXPECT_EQ(level(5, 6), EMPTY_CELL);
     set(5, HEIGHT - 1, {BULLET, 15, bullet_param(DIR_SOUTH, OWNER_PLAYER)});
-    update_bullet(ctx(), 5, HEIGHT - 1);
+    run(update_bullet, 5, HEIGHT - 1);
     EXPECT_EQ(level(5, HEIGHT - 1), EMPTY_CELL);
 }
 
 TEST_F(Projectile, BulletWithOwnerBitsBeyondTheEnemyFliesAsAnEnemy) {
     set(5, 5, {BULLET, 15, 0xFF});  // owner 3, west
     set(4, 5, {SNAKE, 2, 0});
-    update_bullet(ctx(), 5, 5);
+    run(update_bullet, 5, 5);
     EXPECT_EQ(level(4, 5).id, SNAKE);
     set(3, 5, {BULLET, 15, 0x0F});
-    update_bullet(ctx(), 3, 5);
+    run(update_bullet, 3, 5);
     EXPECT_EQ(level(2, 5), (Cell{BULLET, 15, bullet_param(DIR_WEST, OWNER_ENEMY)}));
 }
 
@@ -226,32 +226,32 @@ TEST_F(Projectile, SpitFireSeekerMissileAtWhatIsInFront) {
 
 TEST_F(Projectile, ShootingFireFliesAndBurnsOut) {
     set(5, 5, {SHOOTING_FIRE, 0, DIR_EAST * 2});
-    update_shooting_fire(ctx(), 5, 5);
+    run(update_shooting_fire, 5, 5);
     EXPECT_EQ(level(6, 5), (Cell{SHOOTING_FIRE, 0, DIR_EAST * 2 + 1})) << "its frame flips";
 
     set(7, 5, WALL);
-    update_shooting_fire(ctx(), 6, 5);
+    run(update_shooting_fire, 6, 5);
     EXPECT_EQ(level(6, 5), (Cell{FIRE, 0, 0}));
 
     // Over an entrance it goes out instead of setting it alight.
     set(10, 5, {SHOOTING_FIRE, 0, DIR_NORTH * 2});
     set_under(10, 5, {STAIRS, 7, 3});
     set(10, 4, WALL);
-    update_shooting_fire(ctx(), 10, 5);
+    run(update_shooting_fire, 10, 5);
     EXPECT_EQ(level(10, 5), (Cell{STAIRS, 7, 3}));
 }
 
 TEST_F(Projectile, ShootingFireHitsRobotsAndThePlayer) {
     const int slot = add_robot(6, 5);
     set(5, 5, {SHOOTING_FIRE, 0, DIR_EAST * 2});
-    update_shooting_fire(ctx(), 5, 5);
+    run(update_shooting_fire, 5, 5);
     EXPECT_EQ(labels, (std::vector<Label>{{slot, EVENT_SPITFIRE}}));
     EXPECT_EQ(level(5, 5).id, FIRE);
 
     labels.clear();
     put_player_at(6, 8);
     set(5, 8, {SHOOTING_FIRE, 0, DIR_EAST * 2});
-    update_shooting_fire(ctx(), 5, 8);
+    run(update_shooting_fire, 5, 8);
     EXPECT_EQ(health(), 90);
     EXPECT_EQ(level(5, 8), EMPTY_CELL);
     EXPECT_EQ(level(6, 8).id, PLAYER);
@@ -260,15 +260,17 @@ TEST_F(Projectile, ShootingFireHitsRobotsAndThePlayer) {
 TEST_F(Projectile, SeekerHuntsThePlayerAndDies) {
     put_player_at(10, 5);
     set(5, 5, {SEEKER, 0, 2});
-    update_seeker(ctx(), 5, 5);
+    run(update_seeker, 5, 5, false);
+    EXPECT_EQ(level(5, 5), (Cell{SEEKER, 0, 2})) << "seekers are slow";
+    run(update_seeker, 5, 5);
     EXPECT_EQ(level(6, 5), (Cell{SEEKER, 0, 1})) << "along the row toward him";
-    update_seeker(ctx(), 6, 5);
-    update_seeker(ctx(), 7, 5);
+    run(update_seeker, 6, 5);
+    run(update_seeker, 7, 5);
     EXPECT_EQ(level(7, 5), EMPTY_CELL) << "no life left";
     EXPECT_EQ(level(8, 5).id, SPACE);
 
     set(9, 5, {SEEKER, 0, 5});
-    update_seeker(ctx(), 9, 5);
+    run(update_seeker, 9, 5);
     EXPECT_EQ(health(), 90);
     EXPECT_EQ(level(9, 5), EMPTY_CELL);
 }
@@ -279,7 +281,7 @@ TEST_F(Projectile, SeekerOffTheLineDrawsOneRandomBit) {
     const uint16_t before = random.state();
     Random expect(before);
     const bool horizontal = (expect.random() & 1) == 0;
-    update_seeker(ctx(), 5, 5);
+    run(update_seeker, 5, 5);
     EXPECT_EQ(random.state(), expect.state());
     EXPECT_EQ(level(horizontal ? 6 : 5, horizontal ? 5 : 6).id, SEEKER);
 }
@@ -306,7 +308,7 @@ TEST_F(Projectile, MissileTurnsAndExplodes) {
         sounds.clear();
         set(10, 10, {MISSILE, 8, DIR_NORTH});
         for (auto [x, y] : c.walls) set(x, y, WALL);
-        update_missile(ctx(), 10, 10);
+        run(update_missile, 10, 10);
         EXPECT_EQ(level(c.at_x, c.at_y), c.want);
         EXPECT_EQ(sounds, c.want.id == EXPLOSION ? std::vector<int>{36} : std::vector<int>{});
     }
@@ -315,7 +317,7 @@ TEST_F(Projectile, MissileTurnsAndExplodes) {
 TEST_F(Projectile, MissileIntoThePlayerExplodes) {
     put_player_at(10, 9);
     set(10, 10, {MISSILE, 8, DIR_NORTH});
-    update_missile(ctx(), 10, 10);
+    run(update_missile, 10, 10);
     EXPECT_EQ(level(10, 10), (Cell{EXPLOSION, 8, 0x30}));
     EXPECT_EQ(sounds, std::vector<int>{36});
     EXPECT_EQ(health(), 100) << "the explosion hurts him when it spreads";
@@ -323,7 +325,7 @@ TEST_F(Projectile, MissileIntoThePlayerExplodes) {
 
 TEST_F(Projectile, MissileWithAStrayDirectionHeadsWest) {
     set(10, 10, {MISSILE, 8, 0xFF});
-    update_missile(ctx(), 10, 10);
+    run(update_missile, 10, 10);
     EXPECT_EQ(level(9, 10), (Cell{MISSILE, 8, 0xFF}));
 }
 
@@ -333,7 +335,7 @@ TEST_F(Projectile, LazerBeamLivesItsLength) {
     for (int x = 11; x <= 14; ++x) EXPECT_EQ(level(x, 5), (Cell{LAZER, 0x0C, 5 * 8})) << x;
     EXPECT_EQ(level(15, 5), WALL);
     for (int update = 1; update <= 5; ++update) {
-        for (int x = 11; x <= 14; ++x) update_lazer(ctx(), x, 5, update % 2 == 0);
+        for (int x = 11; x <= 14; ++x) run(update_lazer, x, 5, update % 2 == 0);
         const bool gone = update == 5;
         EXPECT_EQ(level(12, 5).id, gone ? SPACE : LAZER) << update;
     }
@@ -345,12 +347,12 @@ TEST_F(Projectile, LazerBeamLivesItsLength) {
 
 TEST_F(Projectile, LazerFrameStepsOnSlowUpdates) {
     set(5, 5, {LAZER, 4, 10 * 8 + 1 + (3 << 1)});
-    update_lazer(ctx(), 5, 5, false);
+    run(update_lazer, 5, 5, false);
     EXPECT_EQ(level(5, 5).param, 9 * 8 + 1 + (3 << 1));
-    update_lazer(ctx(), 5, 5, true);
+    run(update_lazer, 5, 5, true);
     EXPECT_EQ(level(5, 5).param, 8 * 8 + 1);
     set(6, 5, {LAZER, 4, 0});
-    update_lazer(ctx(), 6, 5, true);
+    run(update_lazer, 6, 5, true);
     EXPECT_EQ(level(6, 5), EMPTY_CELL) << "a lazer with no life at all is removed";
 }
 

@@ -145,12 +145,15 @@ TEST_F(Rotator, PlayerTakesHisSensorRound) {
 TEST_F(Rotator, UpdateStepsTheFrameAndTurns) {
     set(10, 10, {CCW_ROTATE, 7, 3});
     set(9, 9, boulder(1));
-    update_ccw_rotate(ctx(), 10, 10);
+    run(update_ccw_rotate, 10, 10, false);
+    EXPECT_EQ(level(10, 10).param, 3) << "not on an update that is not slow";
+    EXPECT_EQ(level(9, 9), boulder(1));
+    run(update_ccw_rotate, 10, 10);
     EXPECT_EQ(level(10, 10).param, 0);
     EXPECT_EQ(level(9, 10), boulder(1));
     set(10, 10, {CW_ROTATE, 7, 255});
     clear_marks();
-    update_cw_rotate(ctx(), 10, 10);
+    run(update_cw_rotate, 10, 10);
     EXPECT_EQ(level(10, 10).param, 0) << "only the frame bits are read";
     EXPECT_EQ(level(9, 9), boulder(1));
 }
