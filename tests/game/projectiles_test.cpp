@@ -186,6 +186,61 @@ TEST_F(Projectile, BulletFliesOneCellPerUpdate) {
     EXPECT_EQ(level(5, HEIGHT - 1), EMPTY_CELL);
 }
 
+// The projectiles' part of a board update: cells in row order, those marked
+// as changed skipped, each projectile's behaviour with its parameter.
+void update_projectiles(Board& b, Context& ctx, Engine& engine) {
+    engine.cycle.slow_toggle ^= 1;
+    b.update_marks.fill(0);
+    for (int y = 0; y < b.header.board_height; ++y) {
+        for (int x = 0; x < b.header.board_width; ++x) {
+            const int i = cell_index(b, x, y);
+            if (b.update_marks[i] & MARK_CHANGED) continue;
+            const uint8_t p = b.level_param[i];
+            switch (b.level_id[i]) {
+                case BULLET:
+                    update_bullet(ctx, x, y, p);
+                    break;
+                case MISSILE:
+                    update_missile(ctx, x, y, p);
+                    break;
+                case SEEKER:
+                    update_seeker(ctx, x, y, p);
+                    break;
+                case SHOOTING_FIRE:
+                    update_shooting_fire(ctx, x, y, p);
+                    break;
+                case LAZER:
+                    update_lazer(ctx, x, y, p);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+}
+
+TEST_F(Projectile, BulletsCrossACorridorOneCellPerUpdate) {
+    // Two bullets fired from either end of a corridor at a robot between.
+    const int slot = add_robot(10, 5);
+    shoot_bullet(ctx(), 2, 5, DIR_EAST, OWNER_PLAYER);
+    shoot_bullet(ctx(), 20, 5, DIR_WEST, OWNER_ENEMY);
+    int updates = 0;
+    while (labels.size() < 2 && updates < 50) {
+        update_projectiles(board(), ctx(), engine);
+        ++updates;
+        if (updates == 3) {
+            EXPECT_EQ(level(6, 5).id, BULLET) << "east: one cell an update, never more";
+            EXPECT_EQ(level(16, 5).id, BULLET);
+        }
+    }
+    EXPECT_EQ(updates, 9);
+    // The player's bullet, placed at column 3, hits on the 7th update; the
+    // enemy's, placed at column 19, on the 9th.
+    EXPECT_EQ(labels, (std::vector<Label>{{slot, EVENT_PLAYERSHOT}, {slot, EVENT_ENEMYSHOT}}));
+    EXPECT_EQ(board().robots[slot].last_shot_dir, 3) << "the last came from the east";
+    for (int x = 0; x < WIDTH; ++x) EXPECT_NE(level(x, 5).id, BULLET) << x;
+}
+
 TEST_F(Projectile, BulletWithOwnerBitsBeyondTheEnemyFliesAsAnEnemy) {
     set(5, 5, {BULLET, 15, 0xFF});  // owner 3, west
     set(4, 5, {SNAKE, 2, 0});
