@@ -7,6 +7,8 @@
 #include "game/cell_ops.h"
 #include "game/engine.h"
 #include "game/find_player.h"
+#include "game/projectiles.h"
+#include "game/rotators.h"
 #include "world/things.h"
 #include "world/context.h"
 #include "world/world.h"
@@ -36,6 +38,15 @@ constexpr BehaviourTable make_table() {
     BehaviourTable t;
     t.rows[ROBOT] = robot_turn;
     t.rows[PUSHABLE_ROBOT] = robot_turn;
+    // Projectiles and rotators; the slow ones keep to every other update
+    // themselves.
+    t.rows[BULLET] = update_bullet;
+    t.rows[SHOOTING_FIRE] = update_shooting_fire;
+    t.rows[MISSILE] = update_missile;
+    t.rows[LAZER] = update_lazer;
+    t.rows[SEEKER] = update_seeker;
+    t.rows[CW_ROTATE] = update_cw_rotate;
+    t.rows[CCW_ROTATE] = update_ccw_rotate;
     return t;
 }
 constexpr BehaviourTable BEHAVIOURS = make_table();

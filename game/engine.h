@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace kw {
 
@@ -100,6 +101,9 @@ struct EngineHooks {
     // The numbered sound effects, and emptying the queue.
     std::function<void(Context&, int effect)> play_sfx;
     std::function<void(Context&)> stop_sfx;
+    // Tells the robots a sensor reports to of one of its events (SENSORON,
+    // SENSORPUSHED); the slot is a used sensor slot of the board.
+    std::function<void(Context&, int slot, std::string_view label)> sensor_event;
 };
 
 struct Engine {

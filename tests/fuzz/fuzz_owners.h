@@ -16,8 +16,8 @@
 
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
-#include "sound/music.h"
-#include "ui/error_box.h"
+#include "services/music.h"
+#include "services/error_box.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/robot_memory.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -33,12 +34,14 @@ struct BoardUpdate : ::testing::Test {
     Board& board() { return rw.world->board; }
 };
 
-TEST_F(BoardUpdate, OnlyRobotsActSoFar) {
-    EXPECT_NE(thing_behaviour(ROBOT), nullptr);
-    EXPECT_NE(thing_behaviour(PUSHABLE_ROBOT), nullptr);
+TEST_F(BoardUpdate, TheRowsOfTheBuiltBehavioursAreFilled) {
+    // The things that act so far: robots, projectiles and rotators; every
+    // other row stays empty until its behaviour comes.
+    const std::set<int> built = {ROBOT,  PUSHABLE_ROBOT, BULLET,    SHOOTING_FIRE,
+                                 MISSILE, LAZER,         SEEKER,    CW_ROTATE,
+                                 CCW_ROTATE};
     for (int id = 0; id < THING_COUNT; ++id) {
-        if (id == ROBOT || id == PUSHABLE_ROBOT) continue;
-        EXPECT_EQ(thing_behaviour(static_cast<uint8_t>(id)), nullptr) << id;
+        EXPECT_EQ(thing_behaviour(static_cast<uint8_t>(id)) != nullptr, built.count(id) == 1) << id;
     }
 }
 

@@ -23,13 +23,14 @@ TEST(EngineHooks, EveryHookWhoseUnitExistsIsInstalled) {
         {"run_robot", true, static_cast<bool>(hooks.run_robot)},
         {"send_builtin_label", true, static_cast<bool>(hooks.send_builtin_label)},
         {"update_board", true, static_cast<bool>(hooks.update_board)},
-        {"push_line", false, static_cast<bool>(hooks.push_line)},
-        {"transport", false, static_cast<bool>(hooks.transport)},
+        {"push_line", true, static_cast<bool>(hooks.push_line)},
+        {"transport", true, static_cast<bool>(hooks.transport)},
         {"player_move", false, static_cast<bool>(hooks.player_move)},
         {"under_player_effects", false, static_cast<bool>(hooks.under_player_effects)},
-        {"shoot_bullet", false, static_cast<bool>(hooks.shoot_bullet)},
+        {"shoot_bullet", true, static_cast<bool>(hooks.shoot_bullet)},
         {"play_sfx", true, static_cast<bool>(hooks.play_sfx)},
         {"stop_sfx", true, static_cast<bool>(hooks.stop_sfx)},
+        {"sensor_event", true, static_cast<bool>(hooks.sensor_event)},
         // A tools' aid: the program never installs it.
         {"robot_command", false, static_cast<bool>(hooks.robot_command)},
     };
