@@ -22,32 +22,9 @@ constexpr uint8_t ITEM_COLOR = 0x19;
 constexpr std::array<uint8_t, 16> CONTRAST = {15, 15, 15, 15, 15, 15, 15, 0,
                                                15, 15, 0,  0,  15, 15, 0,  0};
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// A colour string on one row, kept inside columns left..right: a line break
-// or NUL ends it, and nothing past the right column is drawn.
+// One item of a list: a colour string on its row, inside the list.
 void draw_color_line(Toolkit& tk, std::string_view text, int x, int y, uint8_t color, int right) {
-    for (size_t i = 0; i < text.size() && x <= right; ++i) {
-        char c = text[i];
-        if (c == '\0' || c == '\n') return;
-        if (c == '~' || c == '@') {
-            if (i + 1 >= text.size() || text[i + 1] == '\0') return;
-            const char next = text[++i];
-            const int digit = hex_value(next);
-            if (digit >= 0) {
-                color = c == '~' ? static_cast<uint8_t>((color & 0xF0) | digit)
-                                 : static_cast<uint8_t>((color & 0x0F) | (digit << 4));
-                continue;
-            }
-            c = next;
-        }
-        tk.screen.put_cell(static_cast<uint8_t>(c), color, x++, y, tk.page());
-    }
+    draw_color_clipped(tk.screen, tk.page(), text, x, y, color, {x, y, right, y}, false);
 }
 
 // A title with a blank before and after it, cut to fit columns ..right.

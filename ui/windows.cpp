@@ -106,6 +106,46 @@ void draw_clipped(TextScreen& screen, int page, std::string_view text, int x, in
     }
 }
 
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+void draw_color_clipped(TextScreen& screen, int page, std::string_view text, int x, int y,
+                        uint8_t color, const ClipRect& clip, bool multi_line) {
+    int cx = x;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\0') return;
+        if (c == '\n') {
+            if (!multi_line) return;
+            cx = x;
+            if (++y > clip.bottom) return;
+            continue;
+        }
+        if (c == '~' || c == '@') {
+            if (i + 1 >= text.size() || text[i + 1] == '\0') return;
+            const char next = text[++i];
+            const int digit = hex_value(next);
+            if (digit >= 0) {
+                color = c == '~' ? static_cast<uint8_t>((color & 0xF0) | digit)
+                                 : static_cast<uint8_t>((color & 0x0F) | (digit << 4));
+                continue;
+            }
+            c = next;
+        }
+        if (cx >= clip.left && cx <= clip.right && y >= clip.top && y <= clip.bottom)
+            screen.put_cell(static_cast<uint8_t>(c), color, cx, y, page);
+        ++cx;
+    }
+}
+
 std::string_view up_to_nul(std::string_view text) {
     size_t end = text.find('\0');
     return end == std::string_view::npos ? text : text.substr(0, end);

@@ -51,6 +51,21 @@ bool draw_window(Toolkit& tk, int x1, int y1, int x2, int y2, FrameColors colors
 void draw_clipped(TextScreen& screen, int page, std::string_view text, int x, int y,
                   uint8_t color, int left, int right);
 
+// A rectangle of the screen, corners included.
+struct ClipRect {
+    int left = 0;
+    int top = 0;
+    int right = SCREEN_COLUMNS - 1;
+    int bottom = SCREEN_ROWS - 1;
+};
+
+// Draws a colour string ("~" and "@" with a hexadecimal digit change the
+// colour) from (x, y), only inside the rectangle: a line break continues
+// under the start (with multi_line; otherwise it ends the text, as NUL does),
+// and what lies outside is not drawn.
+void draw_color_clipped(TextScreen& screen, int page, std::string_view text, int x, int y,
+                        uint8_t color, const ClipRect& clip, bool multi_line);
+
 // The text up to its first NUL or the end of the view.
 std::string_view up_to_nul(std::string_view text);
 
