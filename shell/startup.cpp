@@ -9,6 +9,7 @@
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
+#include "ui/device_errors.h"
 #include "ui/error_box.h"
 #include "world/board_store.h"
 #include "world/robot_memory.h"
@@ -292,9 +293,11 @@ void Program::allocate_storage() {
     store_->reset_store();
 }
 
-// Step 13. The file layer reports device errors through the context's
-// reporter itself, so no critical-error handler needs installing.
+// Step 13. The critical-error handler is the file layer's handler of device
+// errors, answered in the message box.
 void Program::install_services() {
+    if (platform_.files && services_.reporter)
+        platform_.files->set_device_error_handler(device_error_handler(*services_.reporter));
     if (has_display()) services_.screen->set_blink(false);
     if (Timer* t = timer()) random_.seed_from_clock(t->time_of_day_ticks());
     if (!services_.keyboard) {
@@ -420,7 +423,9 @@ int Program::shut_down(int code) {
     store_.reset();
     robot_memory_.reset();
     world_.reset();
-    // 5: the keyboard goes before the timer.
+    // 5: the keyboard goes before the timer; no message box answers device
+    // errors any more.
+    if (platform_.files) platform_.files->set_device_error_handler(nullptr);
     if (keyboard_installed_) services_.keyboard->remove_keyboard();
     keyboard_installed_ = false;
     if (display) services_.screen->set_blink(true);
