@@ -52,6 +52,8 @@ struct Owners {
         toolkit.palette = &palette;
         toolkit.timer = p.timer;
         toolkit.reporter = &message_box;
+        // A click that finds the mouse queue full is refused like any other.
+        mouse.set_error_beep([this] { toolkit.error_beep(); });
     }
     kw::TextScreen screen;
     kw::Charset charset;

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "tests/support/screen_fixture.h"
+#include "tests/support/test_context.h"
 #include "ui/headless_driver.h"
+#include "ui/text_entry.h"
 
 namespace kw {
 namespace {
@@ -358,6 +360,123 @@ TEST(Dialog, TwoButtonQuestions) {
     EXPECT_EQ(dump_cells(r.dump, 11, 25, 26), " Yes " + std::string(17, ' ') + " No ");
     EXPECT_EQ(dump_colors(r.dump, 11, 25, 26), repeat("FC", 5) + repeat("1F", 17) + repeat("B0", 4));
     EXPECT_EQ(dump_colors(r.dump, 14, 11, 60), repeat("00", 60));
+}
+
+TEST(Dialog, HostileLabelsStayInsideTheFrame) {
+    // Labels longer than the dialog, with line breaks, control bytes and
+    // colour codes cut in the middle; elements placed past the frame.
+    const std::string long_text = std::string(200, 'T') + "\n" + std::string(200, 'U') + "~";
+    const std::string long_label(100, 'L');
+    const std::string long_title(90, 'W');
+    std::array<char, 4> text{"abc"};
+    std::array<uint8_t, 3> checks{1, 1, 1};
+    uint8_t ch = 0;
+    std::array<DialogElement, 5> elements{{
+        {DE_TEXT, 1, 1, long_text, 0, 0, {}},
+        {DE_INPUT, 1, 3, long_label, 3, 0, std::span<char>(text)},
+        {DE_CHECKS, 2, 5, "\x01\x02\n\n~", 3, 200, std::span<uint8_t>(checks)},
+        {DE_CHAR, 250, 250, "Far away: ", 0, 0, &ch},
+        {DE_BOX, 1, 1, {}, 100, 100, {}},
+    }};
+    DialogRecord record{20, 5, 40, 12, long_title, elements, 0};
+    ToolkitDriver d;
+    DriverRun r = d.run("nomouse\npress TAB\npress TAB\npress ESC", [&](Toolkit& tk) {
+        EXPECT_EQ(run_dialog(tk, record, true, 0), DIALOG_ESC);
+    });
+    EXPECT_EQ(r.end, RunEnd::RETURNED);
+    // While it was up, nothing outside (20, 5)-(41, 13) (its shadow included)
+    // changed.
+    ToolkitDriver e;
+    DriverRun up = e.run("nomouse\npress TAB", [&](Toolkit& tk) { run_dialog(tk, record, true, 0); });
+    for (int row = 0; row < 25; ++row) {
+        for (int col = 0; col < 80; ++col) {
+            if (row >= 5 && row <= 13 && col >= 20 && col <= 41) continue;
+            ASSERT_EQ(dump_cells(up.dump, row, col, 1), " ") << col << "," << row;
+            ASSERT_EQ(dump_colors(up.dump, row, col, 1), "07") << col << "," << row;
+        }
+    }
+    // The frame's edges are intact.
+    EXPECT_EQ(dump_cells(up.dump, 5, 20, 1), "┌");
+    EXPECT_EQ(dump_cells(up.dump, 8, 40, 1), "│");
+    EXPECT_EQ(dump_cells(up.dump, 12, 20, 21), "└" + repeat("─", 19) + "┘");
+    EXPECT_EQ(dump_cells(up.dump, 6, 21, 19), repeat("T", 19));
+    EXPECT_EQ(dump_cells(up.dump, 7, 21, 19), repeat("U", 19));
+    EXPECT_EQ(dump_cells(up.dump, 10, 22, 7), "[√] ☺☻ ");
+}
+
+TEST(Dialog, HelpContextsAndTheSoundTest) {
+    std::array<char, 20> notes{"cdefg"};
+    std::array<DialogElement, 6> elements{{
+        {DE_BUTTON, 2, 1, "OK", 0, 0, {}},
+        {DE_BUTTON, 8, 1, "Cancel", 1, 0, {}},
+        {DE_TEXT, 2, 2, "x", 0, 0, {}},
+        {DE_TEXT, 2, 3, "y", 0, 0, {}},
+        {DE_INPUT, 2, 4, "Notes: ", 19, FILTER_SOUND, std::span<char>(notes)},
+        {DE_BUTTON, 2, 6, "Play", 2, 0, {}},
+    }};
+    DialogRecord record{10, 5, 50, 14, "Sound effect", elements, 0};
+    ToolkitDriver d;
+    d.toolkit.help_opener = &d.help;
+    std::vector<std::string> played;
+    int stopped = 0;
+    d.toolkit.stop_sfx = [&] { ++stopped; };
+    d.toolkit.play_notes = [&](std::string_view n) { played.emplace_back(n); };
+    // home 1: Home goes to element 4, where Alt+T plays the notes.
+    d.toolkit.help.context = HelpContexts::MAIN;
+    DriverRun r = d.run("press HOME\npress ALT+T\npress F1\npress ESC",
+                        [&](Toolkit& tk) { run_dialog(tk, record, true, 1); });
+    EXPECT_EQ(played, std::vector<std::string>{"cdefg"});
+    EXPECT_EQ(stopped, 1);
+    // The main context becomes the dialogs' own while it runs.
+    EXPECT_EQ(d.help.topics, std::vector<uint16_t>{98});
+    EXPECT_EQ(d.toolkit.help.context, HelpContexts::MAIN);
+    // Any other context is kept; Alt+T does nothing outside home 1.
+    d.toolkit.help.context = 40;
+    d.help.topics.clear();
+    r = d.run("press TAB\npress TAB\npress ALT+T\npress F1\npress ESC",
+              [&](Toolkit& tk) { run_dialog(tk, record, true, 0); });
+    EXPECT_EQ(played.size(), 1u);
+    EXPECT_EQ(d.help.topics, std::vector<uint16_t>{40});
+}
+
+TEST(Dialog, BoardElementsShowTheWorldsBoards) {
+    TestContext t;
+    std::strcpy(t.world->board_names[0], "Entry hall");
+    t.store.store_current();
+    t.store.new_board(2, false);
+    std::strcpy(t.world->board_names[2], "~c\x01Vault");
+    t.store.switch_board(0);
+    int16_t a = 0;
+    int16_t b = 2;
+    int16_t c = 7;
+    std::array<DialogElement, 4> elements{{
+        {DE_BOARD, 1, 1, "First:", 0, 0, &a},
+        {DE_BOARD, 1, 3, "Second:", 0, 0, &b},
+        {DE_BOARD, 1, 5, "Third:", 0, 0, &c},
+        {DE_BUTTON, 1, 7, "OK", 0, 0, {}},
+    }};
+    DialogRecord record{5, 5, 40, 14, "Boards", elements, 0};
+    ToolkitDriver d;
+    DriverRun r = d.run("nomouse", [&](Toolkit& tk) { run_dialog(tk, record, true, 0, &t.ctx); });
+    EXPECT_EQ(dump_cells(r.dump, 6, 6, 6), "First:");
+    EXPECT_EQ(dump_cells(r.dump, 7, 6, 29), " Entry hall" + std::string(15, ' ') + " ▼ ");
+    // A board name is drawn as it is, not as a colour string.
+    EXPECT_EQ(dump_cells(r.dump, 9, 6, 10), " ~c☺Vault ");
+    EXPECT_EQ(dump_cells(r.dump, 11, 6, 12), " (no board) ");
+    // Enter opens the board chooser; choosing board 2 stores it.
+    d.run("press ENTER\npress DOWN\npress DOWN\npress ENTER\npress ESC",
+          [&](Toolkit& tk) { run_dialog(tk, record, true, 0, &t.ctx); });
+    EXPECT_EQ(a, 2);
+}
+
+TEST(Dialog, ADialogWithNothingToFocusLeavesByEsc) {
+    std::array<DialogElement, 1> elements{{{DE_TEXT, 1, 1, "Only text", 0, 0, {}}}};
+    DialogRecord record{5, 5, 30, 10, "Note", elements, 0};
+    ToolkitDriver d;
+    int result = 0;
+    d.run("nomouse\npress TAB\npress ENTER\npress ESC", [&](Toolkit& tk) { result = run_dialog(tk, record, true, 0); });
+    EXPECT_EQ(result, DIALOG_ESC);
+    EXPECT_EQ(d.beeps, 2);
 }
 
 }  // namespace
