@@ -55,8 +55,10 @@ struct Run {
             PointerHidden hidden(tk);
             draw(d.focus, false, 0);
         }
+        // The check lists' cursor row is one for the whole dialog: a list
+        // that gets the focus again finds it where it was (step 5.2 brings
+        // it back into range).
         d.focus = static_cast<uint8_t>(((to % count) + count) % count);
-        f.item = 0;
     }
 
     // The arrows' meaning for kinds without numbers: Left is Up, Right is
