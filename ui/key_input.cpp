@@ -68,7 +68,11 @@ void context_help(Toolkit& tk) {
         tk.error_beep();
         return;
     }
+    // Help hides the text cursor while it shows; a text field under it gets
+    // its own shape back.
+    const int shape = tk.screen.cursor_shape();
     tk.help_opener->context_help(tk.help.context);
+    tk.screen.set_cursor_shape(shape);
 }
 
 void draw_hex_byte(Toolkit& tk, uint8_t value, uint8_t color, int x, int y) {

@@ -214,13 +214,30 @@ TEST(TextEntry, AltCOpensTheCharacterSelector) {
     EXPECT_EQ(d.toolkit.last_alt_char, 1);
 }
 
+// A help viewer that hides the text cursor, as the real one does.
+class CursorHidingHelp : public HelpOpener {
+public:
+    explicit CursorHidingHelp(ToolkitDriver& d) : d_(d) {}
+    void context_help(uint16_t topic) override {
+        d_.screen.set_cursor_shape(CURSOR_HIDDEN);
+        d_.help.context_help(topic);
+    }
+
+private:
+    ToolkitDriver& d_;
+};
+
 TEST(TextEntry, F1OpensHelpAndTheEntryGoesOn) {
     ToolkitDriver d;
-    d.toolkit.help_opener = &d.help;
+    CursorHidingHelp help(d);
+    d.toolkit.help_opener = &help;
     d.toolkit.help.context = 41;
     EntryResult r = enter(d, "ab", "type \"c\"\npress F1\ntype \"d\\r\"", {});
     EXPECT_EQ(r.text, "abcd");
     EXPECT_EQ(d.help.topics, std::vector<uint16_t>{41});
+    // The field's cursor is back after help.
+    r = enter(d, "ab", "press F1", {});
+    EXPECT_EQ(d.screen.cursor_shape(), CURSOR_UNDERLINE);
 }
 
 TEST(TextEntry, TypedTextComesFirst) {
