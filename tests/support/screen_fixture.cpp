@@ -2,6 +2,7 @@
 #include "tests/support/screen_fixture.h"
 
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -31,16 +32,18 @@ std::vector<std::string> expand(std::string_view line, size_t line_number) {
     std::vector<std::string> chars = characters(line);
     std::vector<std::string> out;
     for (size_t i = 0; i < chars.size(); ++i) {
+        // A repeat is "{", digits and "}"; any other "{" is itself.
         if (i + 1 < chars.size() && chars[i + 1] == "{") {
             size_t close = i + 2;
             std::string digits;
-            while (close < chars.size() && chars[close] != "}") digits += chars[close++];
-            if (close == chars.size() || digits.empty())
-                throw std::runtime_error("fixture line " + std::to_string(line_number) +
-                                         ": unclosed repeat");
-            out.insert(out.end(), std::stoul(digits), chars[i]);
-            i = close;
-            continue;
+            while (close < chars.size() && chars[close].size() == 1 &&
+                   std::isdigit(static_cast<unsigned char>(chars[close][0])))
+                digits += chars[close++];
+            if (close < chars.size() && chars[close] == "}" && !digits.empty()) {
+                out.insert(out.end(), std::stoul(digits), chars[i]);
+                i = close;
+                continue;
+            }
         }
         out.push_back(chars[i]);
     }

@@ -11,7 +11,7 @@
 //     colors
 //     ... 25 lines, one legend letter a cell ...
 //
-// In both parts "X{n}" stands for n copies of X, a short line is filled out
+// In both parts "X{n}" (n in digits) stands for n copies of X, a short line is filled out
 // to 80 columns (with blanks, and with the legend's first letter), and a line
 // longer than 80 columns is an error.
 #pragma once

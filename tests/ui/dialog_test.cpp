@@ -77,6 +77,14 @@ TEST(Dialog, TheFormAsDrawn) {
     EXPECT_TRUE(expected == r.run.dump) << dump_difference(expected, r.run.dump);
 }
 
+TEST(Dialog, TheFormWithTheFocusKeptOnANumber) {
+    Form f;
+    f.record.focus = 7;
+    FormRun r = run_form(f, "nomouse", false);
+    const std::string expected = fixture_dump("dialog_form_number_focused");
+    EXPECT_TRUE(expected == r.run.dump) << dump_difference(expected, r.run.dump);
+}
+
 TEST(Dialog, EachElementWithTheFocus) {
     // The cells that change when the element has the focus (absolute rows and
     // columns), and their colours then.

@@ -116,6 +116,13 @@ TEST(ListChooser, OneItemHasNoScrollBarAndHostileItemsStayInTheList) {
     EXPECT_EQ(dump_cells(r.dump, 13, 4, 7), "xxxx │▒");  // "~x" draws x; a final "~" ends it
 }
 
+TEST(CharSelector, AsDrawn) {
+    ToolkitDriver d;
+    DriverRun r = d.run("nomouse", [](Toolkit& tk) { choose_char(tk, 'A'); });
+    const std::string expected = fixture_dump("char_selector");
+    EXPECT_TRUE(expected == r.dump) << dump_difference(expected, r.dump);
+}
+
 TEST(CharSelector, TheGridMarkersAndNumber) {
     ToolkitDriver d;
     DriverRun r = d.run("nomouse\npress DOWN\npress RIGHT\npress RIGHT", [](Toolkit& tk) { choose_char(tk, 65); });
