@@ -24,6 +24,7 @@
 #include "shell/startup.h"
 #include "shell/toolkit_services.h"
 #include "ui/message_box.h"
+#include "ui/meter_window.h"
 #include "ui/toolkit.h"
 #ifdef KW_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
@@ -48,6 +49,7 @@ struct Owners {
           mouse(*p.input, screen),
           toolkit(screen, *p.input, keyboard, mouse),
           message_box(toolkit),
+          meter(toolkit),
           windows(toolkit) {
         toolkit.palette = &palette;
         toolkit.timer = p.timer;
@@ -62,6 +64,7 @@ struct Owners {
     kw::Mouse mouse;
     kw::Toolkit toolkit;
     kw::MessageBox message_box;
+    kw::MeterWindow meter;
     kw::ToolkitWindows windows;
 };
 
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
         services.keyboard = &owners->keyboard;
         services.mouse = &owners->mouse;
         services.reporter = &owners->message_box;
+        services.progress = &owners->meter;
         services.windows = &owners->windows;
     }
 #endif

@@ -289,6 +289,7 @@ void Program::allocate_storage() {
     }
     context_.memory = robot_memory_.get();
     store_ = std::make_unique<BoardStore>(context_);
+    store_->set_progress_meter(services_.progress);
     context_.store = store_.get();
     store_->reset_store();
 }
