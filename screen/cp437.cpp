@@ -30,7 +30,9 @@ constexpr char16_t CP437[256] = {
 
 }  // namespace
 
-char32_t unicode_of_cp437(uint8_t byte) { return CP437[byte]; }
+char32_t unicode_of_cp437(uint8_t byte) {
+    return CP437[byte];
+}
 
 void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {

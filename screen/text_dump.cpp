@@ -15,7 +15,8 @@ std::string text_dump(const Page& page) {
     std::string out;
     out.reserve(PAGE_CELLS * 3 + PAGE_CELLS * 2 + 2 * SCREEN_ROWS + 1);
     for (int y = 0; y < SCREEN_ROWS; ++y) {
-        for (int x = 0; x < SCREEN_COLUMNS; ++x) append_utf8(out, dump_char(page[x + y * SCREEN_COLUMNS].ch));
+        for (int x = 0; x < SCREEN_COLUMNS; ++x)
+            append_utf8(out, dump_char(page[x + y * SCREEN_COLUMNS].ch));
         out += '\n';
     }
     out += '\n';
@@ -30,6 +31,8 @@ std::string text_dump(const Page& page) {
     return out;
 }
 
-std::string text_dump(const TextScreen& screen) { return text_dump(screen.page(screen.visible_page())); }
+std::string text_dump(const TextScreen& screen) {
+    return text_dump(screen.page(screen.visible_page()));
+}
 
 }  // namespace kw

@@ -23,19 +23,19 @@ namespace kw {
 struct Context;
 
 enum ElementKind : uint8_t {
-    DE_TEXT = 0,     // a colour string (base colour 0x1B)
-    DE_BOX = 1,      // a sunken frame p1 wide and p2 high
-    DE_LINE = 2,     // p1 cells of line, horizontal when p2 is 0
-    DE_INPUT = 3,    // a text field of p1 characters under filter p2
-    DE_CHECKS = 4,   // p1 check boxes, names p2 wide, one per line of the label
-    DE_RADIO = 5,    // p1 choices, names p2 wide, one per line of the label
-    DE_COLOR = 6,    // a colour; p1 1 allows wildcard colours
-    DE_CHAR = 7,     // a character; p1 1 allows 255
-    DE_BUTTON = 8,   // ends the dialog with code p1
-    DE_NUMBER = 9,   // a number p1..p2
-    DE_LIST = 10,    // an item of a list: the label is the title then p1 items, each p2 bytes
-    DE_BOARD = 11,   // a board of the world; p1 1 allows "(none)" for board 0
-    DE_NUMBER5 = 12, // a number p1..p2 shown times 5
+    DE_TEXT = 0,      // a colour string (base colour 0x1B)
+    DE_BOX = 1,       // a sunken frame p1 wide and p2 high
+    DE_LINE = 2,      // p1 cells of line, horizontal when p2 is 0
+    DE_INPUT = 3,     // a text field of p1 characters under filter p2
+    DE_CHECKS = 4,    // p1 check boxes, names p2 wide, one per line of the label
+    DE_RADIO = 5,     // p1 choices, names p2 wide, one per line of the label
+    DE_COLOR = 6,     // a colour; p1 1 allows wildcard colours
+    DE_CHAR = 7,      // a character; p1 1 allows 255
+    DE_BUTTON = 8,    // ends the dialog with code p1
+    DE_NUMBER = 9,    // a number p1..p2
+    DE_LIST = 10,     // an item of a list: the label is the title then p1 items, each p2 bytes
+    DE_BOARD = 11,    // a board of the world; p1 1 allows "(none)" for board 0
+    DE_NUMBER5 = 12,  // a number p1..p2 shown times 5
     ELEMENT_KINDS = 13,
 };
 

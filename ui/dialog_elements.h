@@ -26,12 +26,12 @@ struct FocusState {
 };
 
 enum class Outcome : uint8_t {
-    STAY,     // handled (or nothing to do): the focus stays
-    NEXT,     // the focus moves on
-    PREVIOUS, // the focus moves back
-    END,      // the dialog ends with the element's code
-    REFUSED,  // the refusal beep
-    NOT_MINE, // the engine's own meaning applies (Home and End)
+    STAY,      // handled (or nothing to do): the focus stays
+    NEXT,      // the focus moves on
+    PREVIOUS,  // the focus moves back
+    END,       // the dialog ends with the element's code
+    REFUSED,   // the refusal beep
+    NOT_MINE,  // the engine's own meaning applies (Home and End)
 };
 
 struct KeyResult {
@@ -62,6 +62,8 @@ uint8_t label_color(bool focused);
 int label_length(const DialogElement& e);
 // Writes id into the click map over a rectangle (clipped to the screen).
 void mark_clicks(Toolkit& tk, int id, int x, int y, int width, int height);
+// One cell, when it lies inside the dialog.
+void put_inside(ElementScope& s, uint8_t ch, uint8_t color, int x, int y);
 // The label, plain, in the label colour, inside the dialog.
 void draw_label(ElementScope& s, const DialogElement& e, int x, int y, bool focused);
 

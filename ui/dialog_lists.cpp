@@ -15,21 +15,15 @@ constexpr uint8_t FIELD_COLOR = 0x9F;
 constexpr uint8_t ARROW_COLOR = 0xF9;
 constexpr int BOARD_FIELD = 26;
 
-void put(ElementScope& s, uint8_t ch, uint8_t color, int x, int y) {
-    const ClipRect& c = s.inside;
-    if (x >= c.left && x <= c.right && y >= c.top && y <= c.bottom)
-        s.tk.screen.put_cell(ch, color, x, y, s.tk.page());
-}
-
 int16_t* value_of(const DialogElement& e) {
     auto* const* v = std::get_if<int16_t*>(&e.value);
     return v ? *v : nullptr;
 }
 
 void draw_arrow(ElementScope& s, int x, int y) {
-    put(s, ' ', ARROW_COLOR, x, y);
-    put(s, 31, ARROW_COLOR, x + 1, y);
-    put(s, ' ', ARROW_COLOR, x + 2, y);
+    put_inside(s, ' ', ARROW_COLOR, x, y);
+    put_inside(s, 31, ARROW_COLOR, x + 1, y);
+    put_inside(s, ' ', ARROW_COLOR, x + 2, y);
 }
 
 void draw_plain(ElementScope& s, std::string_view text, int x, int y, uint8_t color, int right) {
@@ -39,7 +33,9 @@ void draw_plain(ElementScope& s, std::string_view text, int x, int y, uint8_t co
 }
 
 // A list's label is its slots: the title, then p1 items, each p2 bytes.
-int slot_width(const DialogElement& e) { return std::max<int>(e.p2, 1); }
+int slot_width(const DialogElement& e) {
+    return std::max<int>(e.p2, 1);
+}
 int item_count(const DialogElement& e) {
     const int slots = static_cast<int>(e.label.size()) / slot_width(e);
     return std::clamp<int>(e.p1, 0, std::max(slots - 1, 0));
@@ -54,7 +50,7 @@ void draw_list(ElementScope& s, const DialogElement& e, int x, int y, bool focus
                int click_id) {
     const int w = slot_width(e);
     draw_plain(s, up_to_nul(slot(e, 0)), x, y, label_color(focused), x + w + 3);
-    for (int i = 0; i <= w; ++i) put(s, ' ', FIELD_COLOR, x + i, y + 1);
+    for (int i = 0; i <= w; ++i) put_inside(s, ' ', FIELD_COLOR, x + i, y + 1);
     const int16_t* v = value_of(e);
     if (v && *v >= 0 && *v < item_count(e)) {
         const ClipRect inside{std::max(x + 1, s.inside.left), std::max(y + 1, s.inside.top),
@@ -71,20 +67,27 @@ KeyResult pick_item(ElementScope& s, DialogElement& e) {
     if (!v || item_count(e) == 0) return {Outcome::REFUSED};
     const int w = slot_width(e);
     std::span<const char> items(e.label.data() + w, static_cast<size_t>(item_count(e) * w));
-    const int chosen = choose_from_list(s.tk, items, w, up_to_nul(slot(e, 0)), *v, item_count(e), 31);
+    const int chosen =
+        choose_from_list(s.tk, items, w, up_to_nul(slot(e, 0)), *v, item_count(e), 31);
     if (chosen >= 0) *v = static_cast<int16_t>(chosen);
     return {};
 }
 
-KeyResult moves_or(int key, ElementScope& s, DialogElement& e, KeyResult (*pick)(ElementScope&, DialogElement&)) {
+KeyResult moves_or(int key, ElementScope& s, DialogElement& e,
+                   KeyResult (*pick)(ElementScope&, DialogElement&)) {
     switch (key) {
         case KEY_ENTER:
-        case KEY_SPACE: return pick(s, e);
-        case KEY_UP: return {Outcome::PREVIOUS};
-        case KEY_DOWN: return {Outcome::NEXT};
+        case KEY_SPACE:
+            return pick(s, e);
+        case KEY_UP:
+            return {Outcome::PREVIOUS};
+        case KEY_DOWN:
+            return {Outcome::NEXT};
         case KEY_HOME:
-        case KEY_END: return {Outcome::NOT_MINE};
-        default: return {Outcome::REFUSED};
+        case KEY_END:
+            return {Outcome::NOT_MINE};
+        default:
+            return {Outcome::REFUSED};
     }
 }
 
@@ -98,13 +101,14 @@ KeyResult click_list(ElementScope& s, DialogElement& e, int, int, int, int, bool
 
 // Boards: the variable is a board number of the world.
 bool board_exists(const ElementScope& s, int board) {
-    return s.ctx && s.ctx->store && board >= 0 && board < BOARD_COUNT && s.ctx->store->exists(board);
+    return s.ctx && s.ctx->store && board >= 0 && board < BOARD_COUNT &&
+           s.ctx->store->exists(board);
 }
 
 void draw_board(ElementScope& s, const DialogElement& e, int x, int y, bool focused, int,
                 int click_id) {
     draw_label(s, e, x, y, focused);
-    for (int i = 0; i < BOARD_FIELD; ++i) put(s, ' ', FIELD_COLOR, x + i, y + 1);
+    for (int i = 0; i < BOARD_FIELD; ++i) put_inside(s, ' ', FIELD_COLOR, x + i, y + 1);
     const int board = value_of(e) ? *value_of(e) : -1;
     std::string_view name = "(no board)";
     if (board == 0 && (e.p1 & 255)) {

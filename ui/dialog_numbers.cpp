@@ -18,12 +18,8 @@ int16_t* value_of(const DialogElement& e) {
     return v ? *v : nullptr;
 }
 
-bool digit_row(const DialogElement& e) { return e.kind == DE_NUMBER && e.p1 == 1 && e.p2 < 10; }
-
-void put(ElementScope& s, uint8_t ch, uint8_t color, int x, int y) {
-    const ClipRect& c = s.inside;
-    if (x >= c.left && x <= c.right && y >= c.top && y <= c.bottom)
-        s.tk.screen.put_cell(ch, color, x, y, s.tk.page());
+bool digit_row(const DialogElement& e) {
+    return e.kind == DE_NUMBER && e.p1 == 1 && e.p2 < 10;
 }
 
 void draw_number_element(ElementScope& s, const DialogElement& e, int x, int y, bool focused, int,
@@ -33,19 +29,20 @@ void draw_number_element(ElementScope& s, const DialogElement& e, int x, int y, 
     const int value = value_of(e) ? *value_of(e) : 0;
     if (digit_row(e)) {
         for (int d = 1; d <= e.p2; ++d)
-            put(s, static_cast<uint8_t>('0' + d), d == value ? 0x1F : 0x19, at + d - 1, y);
-        if (click_id) mark_clicks(s.tk, click_id - 1, x, y, label_length(e) + std::max<int>(e.p2, 0), 1);
+            put_inside(s, static_cast<uint8_t>('0' + d), d == value ? 0x1F : 0x19, at + d - 1, y);
+        if (click_id)
+            mark_clicks(s.tk, click_id - 1, x, y, label_length(e) + std::max<int>(e.p2, 0), 1);
         return;
     }
-    for (int i = 0; i < 7; ++i) put(s, ' ', FIELD_COLOR, at + i, y);
+    for (int i = 0; i < 7; ++i) put_inside(s, ' ', FIELD_COLOR, at + i, y);
     const int shown = e.kind == DE_NUMBER5 ? value * 5 : value;
     // Right-aligned: its last digit in the field's sixth cell.
     std::string digits = std::to_string(shown);
     for (size_t i = 0; i < digits.size(); ++i)
-        put(s, static_cast<uint8_t>(digits[i]), FIELD_COLOR,
-            at + 6 - static_cast<int>(digits.size()) + static_cast<int>(i), y);
+        put_inside(s, static_cast<uint8_t>(digits[i]), FIELD_COLOR,
+                   at + 6 - static_cast<int>(digits.size()) + static_cast<int>(i), y);
     constexpr uint8_t ARROWS[6] = {' ', 24, ' ', ' ', 25, ' '};
-    for (int i = 0; i < 6; ++i) put(s, ARROWS[i], ARROW_COLOR, at + 7 + i, y);
+    for (int i = 0; i < 6; ++i) put_inside(s, ARROWS[i], ARROW_COLOR, at + 7 + i, y);
     if (click_id) mark_clicks(s.tk, click_id - 1, x, y, label_length(e) + 13, 1);
 }
 
@@ -53,15 +50,27 @@ KeyResult key_number(ElementScope&, DialogElement& e, int, int, int key, FocusSt
     int16_t* v = value_of(e);
     switch (key) {
         case KEY_UP:
-        case KEY_RIGHT: step_number(e, 1); return {};
+        case KEY_RIGHT:
+            step_number(e, 1);
+            return {};
         case KEY_DOWN:
-        case KEY_LEFT: step_number(e, -1); return {};
+        case KEY_LEFT:
+            step_number(e, -1);
+            return {};
         case KEY_CTRL_UP:
-        case KEY_ALT_UP: step_number(e, 10); return {};
+        case KEY_ALT_UP:
+            step_number(e, 10);
+            return {};
         case KEY_CTRL_DOWN:
-        case KEY_ALT_DOWN: step_number(e, -10); return {};
-        case KEY_PGUP: step_number(e, 100); return {};
-        case KEY_PGDN: step_number(e, -100); return {};
+        case KEY_ALT_DOWN:
+            step_number(e, -10);
+            return {};
+        case KEY_PGUP:
+            step_number(e, 100);
+            return {};
+        case KEY_PGDN:
+            step_number(e, -100);
+            return {};
         case KEY_HOME:
             if (v) *v = e.p2;
             return {};
@@ -69,8 +78,10 @@ KeyResult key_number(ElementScope&, DialogElement& e, int, int, int key, FocusSt
             if (v) *v = e.p1;
             return {};
         case KEY_ENTER:
-        case KEY_SPACE: return {Outcome::NEXT};
-        default: return {Outcome::REFUSED};
+        case KEY_SPACE:
+            return {Outcome::NEXT};
+        default:
+            return {Outcome::REFUSED};
     }
 }
 

@@ -10,20 +10,18 @@ namespace {
 
 constexpr uint8_t FIELD_COLOR = 0x9F;
 
-void put(ElementScope& s, uint8_t ch, uint8_t color, int x, int y) {
-    const ClipRect& c = s.inside;
-    if (x >= c.left && x <= c.right && y >= c.top && y <= c.bottom)
-        s.tk.screen.put_cell(ch, color, x, y, s.tk.page());
-}
-
 // Keys every one-value kind takes alike.
 KeyResult moves(int key) {
     switch (key) {
-        case KEY_UP: return {Outcome::PREVIOUS};
-        case KEY_DOWN: return {Outcome::NEXT};
+        case KEY_UP:
+            return {Outcome::PREVIOUS};
+        case KEY_DOWN:
+            return {Outcome::NEXT};
         case KEY_HOME:
-        case KEY_END: return {Outcome::NOT_MINE};
-        default: return {Outcome::REFUSED};
+        case KEY_END:
+            return {Outcome::NOT_MINE};
+        default:
+            return {Outcome::REFUSED};
     }
 }
 
@@ -36,9 +34,11 @@ void draw_input(ElementScope& s, const DialogElement& e, int x, int y, bool focu
     const int max = std::max<int>(e.p1, 0);
     int length = 0;
     if (text && !text->empty())
-        length = static_cast<int>(strnlen(text->data(), std::min<size_t>(text->size(), static_cast<size_t>(max))));
+        length = static_cast<int>(
+            strnlen(text->data(), std::min<size_t>(text->size(), static_cast<size_t>(max))));
     for (int i = 0; i <= max; ++i)
-        put(s, i < length ? static_cast<uint8_t>((*text)[i]) : ' ', FIELD_COLOR, start + i, y);
+        put_inside(s, i < length ? static_cast<uint8_t>((*text)[i]) : ' ', FIELD_COLOR, start + i,
+                   y);
     if (click_id) mark_clicks(s.tk, click_id - 1, x, y, label_length(e) + max + 1, 1);
 }
 
@@ -49,7 +49,8 @@ KeyResult key_input(ElementScope& s, DialogElement& e, int, int, int key, FocusS
         if (s.home == 1 && text) {
             if (s.tk.stop_sfx) s.tk.stop_sfx();
             if (s.tk.play_notes)
-                s.tk.play_notes(std::string_view(text->data(), strnlen(text->data(), text->size())));
+                s.tk.play_notes(
+                    std::string_view(text->data(), strnlen(text->data(), text->size())));
         }
         return {};
     }
@@ -72,7 +73,8 @@ void draw_color(ElementScope& s, const DialogElement& e, int x, int y, bool focu
     draw_label(s, e, x, y, focused);
     const int at = x + label_length(e);
     if (const int16_t* v = number_value(e)) {
-        if (at >= s.inside.left && at + 2 <= s.inside.right && y >= s.inside.top && y <= s.inside.bottom)
+        if (at >= s.inside.left && at + 2 <= s.inside.right && y >= s.inside.top &&
+            y <= s.inside.bottom)
             color_swatch(s.tk, static_cast<uint8_t>(*v & 255), *v >= 256, at, y);
     }
     if (click_id) mark_clicks(s.tk, click_id - 1, x, y, label_length(e) + 3, 1);
@@ -106,9 +108,9 @@ void draw_char(ElementScope& s, const DialogElement& e, int x, int y, bool focus
                int click_id) {
     draw_label(s, e, x, y, focused);
     const int at = x + label_length(e);
-    put(s, ' ', FIELD_COLOR, at, y);
-    put(s, char_value(e) ? *char_value(e) : ' ', FIELD_COLOR, at + 1, y);
-    put(s, ' ', FIELD_COLOR, at + 2, y);
+    put_inside(s, ' ', FIELD_COLOR, at, y);
+    put_inside(s, char_value(e) ? *char_value(e) : ' ', FIELD_COLOR, at + 1, y);
+    put_inside(s, ' ', FIELD_COLOR, at + 2, y);
     if (click_id) mark_clicks(s.tk, click_id - 1, x, y, label_length(e) + 3, 1);
 }
 

@@ -133,7 +133,8 @@ MemoryBlock take_room(Context& ctx, size_t& room) {
         block = attempt();
     }
     if (!block)
-        error_box(*ctx.reporter, "Out of memory and/or disk space", BOX_FATAL, OPT_EXIT, CODE_NO_ROOM);
+        error_box(*ctx.reporter, "Out of memory and/or disk space", BOX_FATAL, OPT_EXIT,
+                  CODE_NO_ROOM);
     return block;
 }
 
@@ -159,9 +160,11 @@ int choose_file(Toolkit& tk, Context& ctx, std::optional<std::string_view> mask,
             return 1;
         }
         // The list lives in the block.
-        std::span<char> list(reinterpret_cast<char*>(block.data()), entries.size() * FILE_ENTRY_SIZE);
+        std::span<char> list(reinterpret_cast<char*>(block.data()),
+                             entries.size() * FILE_ENTRY_SIZE);
         for (size_t i = 0; i < entries.size(); ++i)
-            std::memcpy(list.data() + i * FILE_ENTRY_SIZE, entries[i].bytes.data(), FILE_ENTRY_SIZE);
+            std::memcpy(list.data() + i * FILE_ENTRY_SIZE, entries[i].bytes.data(),
+                        FILE_ENTRY_SIZE);
         // 7.
         const int chosen = choose_from_list(tk, list, FILE_ENTRY_SIZE, title, 0,
                                             static_cast<int>(entries.size()), 15);

@@ -39,6 +39,8 @@ DriverRun ToolkitDriver::run(std::string_view script, const std::function<void(T
     return r;
 }
 
-std::string ToolkitDriver::dump() const { return text_dump(screen); }
+std::string ToolkitDriver::dump() const {
+    return text_dump(screen);
+}
 
 }  // namespace kw

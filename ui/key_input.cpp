@@ -45,7 +45,9 @@ bool key_pending(Toolkit& tk) {
     return false;
 }
 
-void discard_mouse_event(Toolkit& tk) { tk.mouse.next_mouse_event(); }
+void discard_mouse_event(Toolkit& tk) {
+    tk.mouse.next_mouse_event();
+}
 
 void push_help_context(Toolkit& tk, uint16_t context) {
     HelpContexts& h = tk.help;

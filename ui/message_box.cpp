@@ -37,8 +37,8 @@ struct OptionText {
     std::string_view text;
 };
 constexpr OptionText OPTION_TEXTS[] = {
-    {OPT_FAIL, ", F for Fail"},  {OPT_RETRY, ", R to Retry"}, {OPT_EXIT, ", E to Exit to Dos"},
-    {OPT_OK, ", O for OK"},      {OPT_HELP, ", F1 for Help"},
+    {OPT_FAIL, ", F for Fail"}, {OPT_RETRY, ", R to Retry"}, {OPT_EXIT, ", E to Exit to Dos"},
+    {OPT_OK, ", O for OK"},     {OPT_HELP, ", F1 for Help"},
 };
 
 uint8_t first_offered(uint8_t options, std::initializer_list<uint8_t> order) {
@@ -47,8 +47,8 @@ uint8_t first_offered(uint8_t options, std::initializer_list<uint8_t> order) {
     return 0;
 }
 
-void draw_box(Toolkit& tk, std::string_view message, uint8_t kind, uint8_t options,
-              uint16_t code, bool help_shown) {
+void draw_box(Toolkit& tk, std::string_view message, uint8_t kind, uint8_t options, uint16_t code,
+              bool help_shown) {
     TextScreen& s = tk.screen;
     const int page = tk.page();
     draw_frame(s, page, BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, MESSAGE_FRAME, true, true);
@@ -77,7 +77,8 @@ void draw_box(Toolkit& tk, std::string_view message, uint8_t kind, uint8_t optio
         draw_clipped(s, page, " Debug code:0000h ", 30, BOX_BOTTOM, CODE_COLOR, 0, 79);
         static constexpr char HEX[] = "0123456789abcdef";
         int x = 45;
-        for (uint16_t c = code; c != 0; c >>= 4) s.put_cell(HEX[c & 15], CODE_COLOR, x--, BOX_BOTTOM, page);
+        for (uint16_t c = code; c != 0; c >>= 4)
+            s.put_cell(HEX[c & 15], CODE_COLOR, x--, BOX_BOTTOM, page);
     }
 }
 
@@ -86,13 +87,20 @@ void draw_box(Toolkit& tk, std::string_view message, uint8_t kind, uint8_t optio
 uint8_t box_answer(int key, uint8_t options) {
     if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
     switch (key) {
-        case 'F': return options & OPT_FAIL;
-        case 'R': return options & OPT_RETRY;
-        case 'E': return options & OPT_EXIT;
-        case 'O': return options & OPT_OK;
-        case KEY_ENTER: return first_offered(options, {OPT_OK, OPT_RETRY, OPT_FAIL, OPT_EXIT});
-        case KEY_ESC: return first_offered(options, {OPT_FAIL, OPT_OK, OPT_RETRY, OPT_EXIT});
-        default: return 0;
+        case 'F':
+            return options & OPT_FAIL;
+        case 'R':
+            return options & OPT_RETRY;
+        case 'E':
+            return options & OPT_EXIT;
+        case 'O':
+            return options & OPT_OK;
+        case KEY_ENTER:
+            return first_offered(options, {OPT_OK, OPT_RETRY, OPT_FAIL, OPT_EXIT});
+        case KEY_ESC:
+            return first_offered(options, {OPT_FAIL, OPT_OK, OPT_RETRY, OPT_EXIT});
+        default:
+            return 0;
     }
 }
 
@@ -118,8 +126,8 @@ uint8_t MessageBox::show(std::string_view message, uint8_t kind, uint8_t options
     uint8_t result = 0;
     while (result == 0) {
         const int key = get_key(tk_);
-        result = answers ? box_answer(key, options)
-                         : (key == KEY_ENTER || key == KEY_ESC ? OPT_OK : 0);
+        result =
+            answers ? box_answer(key, options) : (key == KEY_ENTER || key == KEY_ESC ? OPT_OK : 0);
     }
     // 9.
     pop_help_context(tk_);

@@ -47,7 +47,8 @@ void meter_update(Toolkit& tk, int done, int total) {
     const int64_t d = int64_t{done} * (BAR_CELLS * 2) / total;
     const int half = static_cast<int>(d / 2);
     if (d > 1) s.fill_cells(half, BAR_LEFT, BAR_ROW, 32, FILLED, page);
-    if (d < 131) s.fill_cells(static_cast<int>((133 - d) / 2), BAR_LEFT + half, BAR_ROW, 32, EMPTY, page);
+    if (d < 131)
+        s.fill_cells(static_cast<int>((133 - d) / 2), BAR_LEFT + half, BAR_ROW, 32, EMPTY, page);
     if (d & 1) s.put_cell(HALF_BLOCK, FILLED, BAR_LEFT + half, BAR_ROW, page);
 
     const int p = static_cast<int>(int64_t{done} * 100 / total);

@@ -20,7 +20,7 @@ namespace {
 constexpr uint8_t FRAME_TEXT = 0x1F;
 constexpr uint8_t ITEM_COLOR = 0x19;
 constexpr std::array<uint8_t, 16> CONTRAST = {15, 15, 15, 15, 15, 15, 15, 0,
-                                               15, 15, 0,  0,  15, 15, 0,  0};
+                                              15, 15, 0,  0,  15, 15, 0,  0};
 
 // One item of a list: a colour string on its row, inside the list.
 void draw_color_line(Toolkit& tk, std::string_view text, int x, int y, uint8_t color, int right) {
@@ -50,7 +50,9 @@ int read_input(Toolkit& tk) {
 
 }  // namespace
 
-uint8_t contrasting_foreground(int background) { return CONTRAST[background & 15]; }
+uint8_t contrasting_foreground(int background) {
+    return CONTRAST[background & 15];
+}
 
 void color_swatch(Toolkit& tk, uint8_t color, bool wildcard, int x, int y) {
     TextScreen& s = tk.screen;
@@ -75,8 +77,8 @@ void color_swatch(Toolkit& tk, uint8_t color, bool wildcard, int x, int y) {
     }
 }
 
-int choose_from_list(Toolkit& tk, std::span<const char> items, int w, std::string_view title,
-                     int n, int c, int e) {
+int choose_from_list(Toolkit& tk, std::span<const char> items, int w, std::string_view title, int n,
+                     int c, int e) {
     const int cancel_start = n;
     auto cancelled = [&] { return cancel_start == 0 ? -32767 : -cancel_start; };
     w = std::clamp(w, 1, 70);
@@ -130,15 +132,29 @@ int choose_from_list(Toolkit& tk, std::span<const char> items, int w, std::strin
         }
         switch (key) {
             case KEY_UP:
-            case '8': n = std::max(n - 1, 0); continue;
+            case '8':
+                n = std::max(n - 1, 0);
+                continue;
             case KEY_DOWN:
-            case '2': n = std::min(n + 1, c - 1); continue;
-            case KEY_PGUP: n = std::max(n - 8, 0); continue;
-            case KEY_PGDN: n = std::min(n + 8, c - 1); continue;
-            case KEY_HOME: n = 0; continue;
-            case KEY_END: n = c - 1; continue;
-            case KEY_NONE: continue;
-            default: break;
+            case '2':
+                n = std::min(n + 1, c - 1);
+                continue;
+            case KEY_PGUP:
+                n = std::max(n - 8, 0);
+                continue;
+            case KEY_PGDN:
+                n = std::min(n + 8, c - 1);
+                continue;
+            case KEY_HOME:
+                n = 0;
+                continue;
+            case KEY_END:
+                n = c - 1;
+                continue;
+            case KEY_NONE:
+                continue;
+            default:
+                break;
         }
         if (key == KEY_CLICK) {
             const int col = tk.click_column;
@@ -277,12 +293,12 @@ int choose_color(Toolkit& tk, int current, bool wildcards) {
             for (int i = 0; i < 16; ++i)
                 s.put_cell('?', i == 0 ? 0x80 : static_cast<uint8_t>(i), 15 + i, 20, page);
             for (int j = 0; j < 16; ++j)
-                s.put_cell('?', static_cast<uint8_t>(j << 4 | contrasting_foreground(j)), 31,
-                           4 + j, page);
+                s.put_cell('?', static_cast<uint8_t>(j << 4 | contrasting_foreground(j)), 31, 4 + j,
+                           page);
             s.put_cell('?', 0x87, 31, 20, page);
         }
-        draw_frame(s, page, 14 + col, 3 + row, 16 + col, 5 + row, {FRAME_TEXT, FRAME_TEXT, FRAME_TEXT},
-                   false, false);
+        draw_frame(s, page, 14 + col, 3 + row, 16 + col, 5 + row,
+                   {FRAME_TEXT, FRAME_TEXT, FRAME_TEXT}, false, false);
         draw_three_digits(tk, value_at(), 28 + w, 21 + w);
 
         const int key = read_input(tk);
@@ -344,8 +360,7 @@ int choose_board(Toolkit& tk, Context& ctx, int current, std::string_view title,
     if (count < BOARD_COUNT) std::strcpy(names.data() + count++ * BOARD_NAME_FIELD, "(add board)");
     if (allow_none) std::strcpy(names.data(), "(none)");
     const int start = (current < 0 || current > highest) ? 0 : current;
-    const int chosen =
-        choose_from_list(tk, names, BOARD_NAME_FIELD, title, start, count, 31);
+    const int chosen = choose_from_list(tk, names, BOARD_NAME_FIELD, title, start, count, 31);
     if (chosen < 0) return -1;
     if (store.exists(chosen)) return chosen;
 

@@ -17,7 +17,9 @@ namespace {
 constexpr int WIDE_TEXT_COLUMN = 2;
 constexpr int WIDE_VIEW = 76;
 
-bool is_letter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_letter(uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 struct Entry {
     Toolkit& tk;
@@ -73,14 +75,17 @@ struct Entry {
         tk.screen.move_cursor(column, f.y);
     }
 
-    void set_shape() { tk.screen.set_cursor_shape(tk.insert_mode ? CURSOR_UNDERLINE : CURSOR_BLOCK); }
+    void set_shape() {
+        tk.screen.set_cursor_shape(tk.insert_mode ? CURSOR_UNDERLINE : CURSOR_BLOCK);
+    }
 
     // False when refused.
     bool insert(uint8_t ch) {
         if (cursor >= max) return false;
         if (tk.insert_mode && length >= max) return false;
         if (tk.insert_mode || cursor == length) {
-            std::memmove(text + cursor + 1, text + cursor, static_cast<size_t>(length - cursor + 1));
+            std::memmove(text + cursor + 1, text + cursor,
+                         static_cast<size_t>(length - cursor + 1));
             ++length;
         }
         text[cursor++] = static_cast<char>(ch);
@@ -112,8 +117,10 @@ struct Entry {
             return false;
         };
         switch (key) {
-            case KEY_NONE: return false;
-            case KEY_ENTER: return true;
+            case KEY_NONE:
+                return false;
+            case KEY_ENTER:
+                return true;
             case KEY_ESC:
                 if (f.mode == ENTRY_ENTER_ONLY) return refuse();
                 return true;
@@ -176,7 +183,8 @@ struct Entry {
                 discard_mouse_event(tk);
                 return refuse();
             }
-            default: break;
+            default:
+                break;
         }
         if (key < 32) return hands_back ? true : refuse();
         const uint8_t ch = filter_char(static_cast<uint8_t>(key), f.filter);
@@ -200,9 +208,8 @@ uint8_t filter_char(uint8_t c, uint16_t filter) {
     if ((filter & FILTER_NO_HIGH) && c >= 127) return 0;
     if ((filter & FILTER_NO_WILDCARDS) && c != 0 && std::strchr("*[]><,|?=;\"/", c)) return 0;
     if ((filter & FILTER_NO_PATH) && (c == ':' || c == '\\')) return 0;
-    if ((filter & FILTER_NO_PUNCTUATION) &&
-        ((c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
-         (c >= 123 && c <= 126)))
+    if ((filter & FILTER_NO_PUNCTUATION) && ((c >= 33 && c <= 47) || (c >= 58 && c <= 64) ||
+                                             (c >= 91 && c <= 96) || (c >= 123 && c <= 126)))
         return 0;
     return c;
 }

@@ -28,10 +28,10 @@ enum EntryFilter : uint16_t {
     FILTER_NO_DIGITS = 4,
     FILTER_NO_LETTERS = 8,
     FILTER_NO_BLANK = 16,
-    FILTER_NO_HIGH = 32,                 // 127 and above
-    FILTER_NO_WILDCARDS = 64,            // * [ ] > < , | ? = ; " /
-    FILTER_NO_PATH = 128,                // : and backslash
-    FILTER_NO_PUNCTUATION = 256,         // 33..47, 58..64, 91..96, 123..126
+    FILTER_NO_HIGH = 32,          // 127 and above
+    FILTER_NO_WILDCARDS = 64,     // * [ ] > < , | ? = ; " /
+    FILTER_NO_PATH = 128,         // : and backslash
+    FILTER_NO_PUNCTUATION = 256,  // 33..47, 58..64, 91..96, 123..126
     FILTER_FILE_NAME = 193,
     FILTER_SOUND = 224,
 };
@@ -47,9 +47,9 @@ struct EntryField {
     uint8_t color = 0x07;
     uint8_t mode = ENTRY_ENTER_ESC;
     uint16_t filter = 0;
-    bool hidden = false;      // every character shows as "*"
-    int* cursor = nullptr;    // the starting cursor position, and the final one
-    bool wide = false;        // the robot editor's line
+    bool hidden = false;          // every character shows as "*"
+    int* cursor = nullptr;        // the starting cursor position, and the final one
+    bool wide = false;            // the robot editor's line
     const char* typed = nullptr;  // characters taken as typed before any key
 };
 

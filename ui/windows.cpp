@@ -32,7 +32,9 @@ bool init_window_buffers(Toolkit& tk) {
     return true;
 }
 
-void free_window_buffers(Toolkit& tk) { tk.windows.depth = 0; }
+void free_window_buffers(Toolkit& tk) {
+    tk.windows.depth = 0;
+}
 
 void save_screen(Toolkit& tk) {
     WindowStack& w = tk.windows;
@@ -52,8 +54,8 @@ void restore_screen(Toolkit& tk) {
     tk.screen.page(tk.page()) = w.slots[--w.depth];
 }
 
-bool draw_frame(TextScreen& s, int page, int x1, int y1, int x2, int y2, FrameColors c,
-                bool shadow, bool fill) {
+bool draw_frame(TextScreen& s, int page, int x1, int y1, int x2, int y2, FrameColors c, bool shadow,
+                bool fill) {
     auto on_screen = [](int x, int y) {
         return x >= 0 && x < SCREEN_COLUMNS && y >= 0 && y < SCREEN_ROWS;
     };
@@ -94,8 +96,8 @@ bool draw_window(Toolkit& tk, int x1, int y1, int x2, int y2, FrameColors colors
     return draw_frame(tk.screen, tk.page(), x1, y1, x2, y2, colors, shadow, fill);
 }
 
-void draw_clipped(TextScreen& screen, int page, std::string_view text, int x, int y,
-                  uint8_t color, int left, int right) {
+void draw_clipped(TextScreen& screen, int page, std::string_view text, int x, int y, uint8_t color,
+                  int left, int right) {
     left = std::max(left, 0);
     right = std::min(right, SCREEN_COLUMNS - 1);
     for (char ch : text) {
@@ -151,7 +153,11 @@ std::string_view up_to_nul(std::string_view text) {
     return end == std::string_view::npos ? text : text.substr(0, end);
 }
 
-PointerHidden::PointerHidden(Toolkit& tk) : tk_(tk) { tk_.mouse.hide_pointer(); }
-PointerHidden::~PointerHidden() { tk_.mouse.show_pointer(); }
+PointerHidden::PointerHidden(Toolkit& tk) : tk_(tk) {
+    tk_.mouse.hide_pointer();
+}
+PointerHidden::~PointerHidden() {
+    tk_.mouse.show_pointer();
+}
 
 }  // namespace kw

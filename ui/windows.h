@@ -48,8 +48,8 @@ bool draw_window(Toolkit& tk, int x1, int y1, int x2, int y2, FrameColors colors
 
 // Draws text as it is, one cell a byte (control bytes show as their glyphs),
 // up to its first NUL, only in columns left..right of row y.
-void draw_clipped(TextScreen& screen, int page, std::string_view text, int x, int y,
-                  uint8_t color, int left, int right);
+void draw_clipped(TextScreen& screen, int page, std::string_view text, int x, int y, uint8_t color,
+                  int left, int right);
 
 // A rectangle of the screen, corners included.
 struct ClipRect {

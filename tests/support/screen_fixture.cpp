@@ -102,9 +102,9 @@ std::string fixture_dump_text(std::string_view fixture) {
         (part == TEXT ? text_lines : color_lines).emplace_back(number, line);
     }
     if (text_lines.size() != ROWS || color_lines.size() != ROWS || first_key.empty())
-        throw std::runtime_error("fixture: needs a legend and 25 lines of text and of colours, not " +
-                                 std::to_string(text_lines.size()) + " and " +
-                                 std::to_string(color_lines.size()));
+        throw std::runtime_error(
+            "fixture: needs a legend and 25 lines of text and of colours, not " +
+            std::to_string(text_lines.size()) + " and " + std::to_string(color_lines.size()));
 
     std::string out;
     for (const auto& [n, l] : text_lines) {
@@ -152,7 +152,9 @@ std::string dump_difference(const std::string& expected, const std::string& actu
     return out;
 }
 
-std::string dump_text_row(const std::string& dump, int row) { return dump_lines(dump).at(row); }
+std::string dump_text_row(const std::string& dump, int row) {
+    return dump_lines(dump).at(row);
+}
 
 std::string dump_color_row(const std::string& dump, int row) {
     return dump_lines(dump).at(ROWS + 1 + row);
@@ -161,12 +163,14 @@ std::string dump_color_row(const std::string& dump, int row) {
 std::string dump_cells(const std::string& dump, int row, int column, int count) {
     std::vector<std::string> chars = characters(dump_text_row(dump, row));
     std::string out;
-    for (int i = column; i < column + count && i < static_cast<int>(chars.size()); ++i) out += chars[i];
+    for (int i = column; i < column + count && i < static_cast<int>(chars.size()); ++i)
+        out += chars[i];
     return out;
 }
 
 std::string dump_colors(const std::string& dump, int row, int column, int count) {
-    return dump_color_row(dump, row).substr(static_cast<size_t>(column) * 2, static_cast<size_t>(count) * 2);
+    return dump_color_row(dump, row).substr(static_cast<size_t>(column) * 2,
+                                            static_cast<size_t>(count) * 2);
 }
 
 }  // namespace kw

@@ -59,7 +59,8 @@ FormRun run_form(ToolkitDriver& d, Form& f, const std::string& script, bool rese
                  int home = 0) {
     FormRun out;
     const int beeps = d.beeps;
-    out.run = d.run(script, [&](Toolkit& tk) { out.result = run_dialog(tk, f.record, reset, home); });
+    out.run =
+        d.run(script, [&](Toolkit& tk) { out.result = run_dialog(tk, f.record, reset, home); });
     out.beeps = d.beeps - beeps;
     return out;
 }
@@ -95,15 +96,24 @@ TEST(Dialog, EachElementWithTheFocus) {
         std::string colors;
     };
     const Case cases[] = {
-        {2, 8, 12, repeat("1F", 9)},                            // the check list's cursor row
-        {2, 9, 12, "191919" "1F" + repeat("19", 5)},  // the cell between box and name keeps the fill
-        {3, 9, 40, repeat("1F", 8)},                            // the radio list's chosen row
-        {3, 8, 40, "191919" "1F" + repeat("19", 4)},
-        {4, 11, 12, repeat("1F", 8) + repeat("1C", 3)},          // colour: the label
-        {5, 11, 40, repeat("1F", 6) + repeat("9F", 3)},          // character: the label
-        {6, 13, 12, repeat("1F", 7) + "1919" "1F" "1919"},       // digits: the label
+        {2, 8, 12, repeat("1F", 9)},  // the check list's cursor row
+        {2, 9, 12,
+         "191919"
+         "1F" +
+             repeat("19", 5)},        // the cell between box and name keeps the fill
+        {3, 9, 40, repeat("1F", 8)},  // the radio list's chosen row
+        {3, 8, 40,
+         "191919"
+         "1F" +
+             repeat("19", 4)},
+        {4, 11, 12, repeat("1F", 8) + repeat("1C", 3)},  // colour: the label
+        {5, 11, 40, repeat("1F", 6) + repeat("9F", 3)},  // character: the label
+        {6, 13, 12,
+         repeat("1F", 7) + "1919"
+                           "1F"
+                           "1919"},  // digits: the label
         {7, 13, 40, repeat("1F", 7) + repeat("9F", 7) + repeat("F9", 6)},
-        {10, 18, 30, repeat("FC", 4)},                           // a button
+        {10, 18, 30, repeat("FC", 4)},  // a button
         {11, 18, 40, repeat("FC", 8)},
     };
     for (const Case& c : cases) {
@@ -192,8 +202,8 @@ TEST(Dialog, HomeAndEnd) {
         int focus;
     };
     const Case cases[] = {
-        {0, "press TAB\npress END", 10},    // count - 2: OK
-        {0, "press TAB\npress HOME", 1},    // element 0 is a label: on to the input
+        {0, "press TAB\npress END", 10},  // count - 2: OK
+        {0, "press TAB\npress HOME", 1},  // element 0 is a label: on to the input
         {1, "press TAB\npress HOME", 4},
         {1, "press TAB\npress END", 1},
         // The input takes the first Home itself (its cursor goes to the start).
@@ -246,9 +256,9 @@ TEST(Dialog, NumberKeys) {
         int value;
     };
     const Case cases[] = {
-        {"press PGUP", 255},  {"press PGDN", 150},      {"type CTRL+DOWN", 240},
-        {"press END", 0},     {"press HOME", 255},      {"press UP", 251},
-        {"press RIGHT", 251}, {"press LEFT", 249},      {"press ALT+UP", 255},
+        {"press PGUP", 255},     {"press PGDN", 150}, {"type CTRL+DOWN", 240},
+        {"press END", 0},        {"press HOME", 255}, {"press UP", 251},
+        {"press RIGHT", 251},    {"press LEFT", 249}, {"press ALT+UP", 255},
         {"press ALT+DOWN", 240},
     };
     for (const Case& c : cases) {
@@ -324,7 +334,8 @@ TEST(Dialog, ListAndBoardElements) {
     EXPECT_EQ(dump_cells(r.dump, 6, 7, 8), "Pick one");
     EXPECT_EQ(dump_colors(r.dump, 6, 7, 8), repeat("1F", 8));
     EXPECT_EQ(dump_cells(r.dump, 7, 7, 14), " Beta" + std::string(7, ' ') + "▼ ");
-    EXPECT_EQ(dump_colors(r.dump, 7, 7, 14), "9F" + repeat("9C", 4) + repeat("9F", 6) + repeat("F9", 3));
+    EXPECT_EQ(dump_colors(r.dump, 7, 7, 14),
+              "9F" + repeat("9C", 4) + repeat("9F", 6) + repeat("F9", 3));
     // No board world: "(none)" for board 0 when allowed.
     EXPECT_EQ(dump_cells(r.dump, 10, 7, 29), " (none)" + std::string(19, ' ') + " ▼ ");
     EXPECT_EQ(dump_colors(r.dump, 10, 7, 29), repeat("9F", 26) + repeat("F9", 3));
@@ -337,7 +348,8 @@ TEST(Dialog, ListAndBoardElements) {
     EXPECT_EQ(time, 4);
     // Without a world a board element refuses.
     const int beeps = d.beeps;
-    d.run("press TAB\npress ENTER\npress ESC", [&](Toolkit& tk) { run_dialog(tk, record, true, 0); });
+    d.run("press TAB\npress ENTER\npress ESC",
+          [&](Toolkit& tk) { run_dialog(tk, record, true, 0); });
     EXPECT_EQ(d.beeps, beeps + 1);
 }
 
@@ -348,10 +360,13 @@ TEST(Dialog, TwoButtonQuestions) {
         int result;
     };
     const Case cases[] = {
-        {false, "press ENTER", 0}, {false, "press TAB\npress ENTER", 1}, {false, "press ESC", -1},
+        {false, "press ENTER", 0},
+        {false, "press TAB\npress ENTER", 1},
+        {false, "press ESC", -1},
         // Back from the first element: the last.
         {false, "press SHIFT+TAB\npress ENTER", 1},
-        {true, "press ENTER", 0},  {true, "click 48 11\nwait 5\nclick 48 11", 1},
+        {true, "press ENTER", 0},
+        {true, "click 48 11\nwait 5\nclick 48 11", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -364,9 +379,11 @@ TEST(Dialog, TwoButtonQuestions) {
     }
     ToolkitDriver d;
     DriverRun r = d.run("nomouse", [](Toolkit& tk) { ask_yes_no(tk, "Really quit?"); });
-    EXPECT_EQ(dump_cells(r.dump, 9, 10, 60), "┌" + repeat("─", 22) + " Really quit? " + repeat("─", 22) + "┐");
+    EXPECT_EQ(dump_cells(r.dump, 9, 10, 60),
+              "┌" + repeat("─", 22) + " Really quit? " + repeat("─", 22) + "┐");
     EXPECT_EQ(dump_cells(r.dump, 11, 25, 26), " Yes " + std::string(17, ' ') + " No ");
-    EXPECT_EQ(dump_colors(r.dump, 11, 25, 26), repeat("FC", 5) + repeat("1F", 17) + repeat("B0", 4));
+    EXPECT_EQ(dump_colors(r.dump, 11, 25, 26),
+              repeat("FC", 5) + repeat("1F", 17) + repeat("B0", 4));
     EXPECT_EQ(dump_colors(r.dump, 14, 11, 60), repeat("00", 60));
 }
 
@@ -395,7 +412,8 @@ TEST(Dialog, HostileLabelsStayInsideTheFrame) {
     // While it was up, nothing outside (20, 5)-(41, 13) (its shadow included)
     // changed.
     ToolkitDriver e;
-    DriverRun up = e.run("nomouse\npress TAB", [&](Toolkit& tk) { run_dialog(tk, record, true, 0); });
+    DriverRun up =
+        e.run("nomouse\npress TAB", [&](Toolkit& tk) { run_dialog(tk, record, true, 0); });
     for (int row = 0; row < 25; ++row) {
         for (int col = 0; col < 80; ++col) {
             if (row >= 5 && row <= 13 && col >= 20 && col <= 41) continue;
@@ -482,7 +500,8 @@ TEST(Dialog, ADialogWithNothingToFocusLeavesByEsc) {
     DialogRecord record{5, 5, 30, 10, "Note", elements, 0};
     ToolkitDriver d;
     int result = 0;
-    d.run("nomouse\npress TAB\npress ENTER\npress ESC", [&](Toolkit& tk) { result = run_dialog(tk, record, true, 0); });
+    d.run("nomouse\npress TAB\npress ENTER\npress ESC",
+          [&](Toolkit& tk) { result = run_dialog(tk, record, true, 0); });
     EXPECT_EQ(result, DIALOG_ESC);
     EXPECT_EQ(d.beeps, 2);
 }

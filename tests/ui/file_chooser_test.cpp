@@ -32,7 +32,8 @@ protected:
         std::string name;
         DriverRun run;
     };
-    Choice choose(const std::string& script, std::optional<std::string_view> mask, bool dirs = true) {
+    Choice choose(const std::string& script, std::optional<std::string_view> mask,
+                  bool dirs = true) {
         Choice c;
         std::array<char, 13> name{};
         c.run = d.run(script, [&](Toolkit& tk) {
@@ -47,7 +48,9 @@ protected:
     ToolkitDriver d;
 };
 
-std::string pad(const std::string& s, size_t n) { return s + std::string(n - s.size(), ' '); }
+std::string pad(const std::string& s, size_t n) {
+    return s + std::string(n - s.size(), ' ');
+}
 
 TEST_F(FileChooser, WorldsWithTitlesThenDirectoriesInOrder) {
     write("B.KWT", "Castle" + std::string(18, '\0') + "rest of the world");
@@ -89,7 +92,8 @@ TEST_F(FileChooser, UpAndEscGoBackToWhereItStarted) {
     // In GAMES: "..", INNER. Up one, then Esc.
     Choice c = choose("press ENTER", "*.KWT");
     ASSERT_EQ(c.run.end, RunEnd::SCRIPT_ENDED);
-    EXPECT_EQ(fs::weakly_canonical(t.platform.files.current_directory()), fs::weakly_canonical(t.dir.path));
+    EXPECT_EQ(fs::weakly_canonical(t.platform.files.current_directory()),
+              fs::weakly_canonical(t.dir.path));
     EXPECT_EQ(row(c, 13), pad(" GAMES", 14) + pad("[subdirectory]", 24));
     ASSERT_TRUE(t.platform.files.set_current_directory(start));
     c = choose("press ENTER\npress ESC", "*.KWT");

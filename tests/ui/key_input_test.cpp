@@ -1,5 +1,7 @@
 // The key reader: every code of the toolkit's key table from typed keys and
 // mouse events, F1 and the help contexts, and the number helpers.
+#include "ui/key_input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "screen/mouse.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/headless_driver.h"
-#include "ui/key_input.h"
 
 namespace kw {
 namespace {
@@ -27,17 +28,34 @@ TEST(GetKey, EveryCodeOfTheTable) {
         int code;
     };
     const Case cases[] = {
-        {"type \"a\"", 'a'},          {"type \"A\"", 'A'},          {"press ENTER", 13},
-        {"press ESC", 27},            {"press TAB", 9},             {"press BACKSPACE", 8},
-        {"press SPACE", 32},          {"char 255", 255},            {"char 1", 1},
-        {"press UP", KEY_UP},         {"press DOWN", KEY_DOWN},     {"press LEFT", KEY_LEFT},
-        {"press RIGHT", KEY_RIGHT},   {"press HOME", KEY_HOME},     {"press END", KEY_END},
-        {"press PGUP", KEY_PGUP},     {"press PGDN", KEY_PGDN},     {"press INSERT", KEY_INSERT},
-        {"press DELETE", KEY_DELETE}, {"press SHIFT+TAB", KEY_SHIFT_TAB},
-        {"press ALT+BACKSPACE", KEY_ALT_BACKSPACE},                 {"press ALT+C", KEY_ALT_C},
-        {"press ALT+T", KEY_ALT_T},   {"press CTRL+UP", KEY_CTRL_UP},
-        {"press CTRL+DOWN", KEY_CTRL_DOWN},                         {"press ALT+UP", KEY_ALT_UP},
-        {"press ALT+DOWN", KEY_ALT_DOWN},                           {"press F2", -60},
+        {"type \"a\"", 'a'},
+        {"type \"A\"", 'A'},
+        {"press ENTER", 13},
+        {"press ESC", 27},
+        {"press TAB", 9},
+        {"press BACKSPACE", 8},
+        {"press SPACE", 32},
+        {"char 255", 255},
+        {"char 1", 1},
+        {"press UP", KEY_UP},
+        {"press DOWN", KEY_DOWN},
+        {"press LEFT", KEY_LEFT},
+        {"press RIGHT", KEY_RIGHT},
+        {"press HOME", KEY_HOME},
+        {"press END", KEY_END},
+        {"press PGUP", KEY_PGUP},
+        {"press PGDN", KEY_PGDN},
+        {"press INSERT", KEY_INSERT},
+        {"press DELETE", KEY_DELETE},
+        {"press SHIFT+TAB", KEY_SHIFT_TAB},
+        {"press ALT+BACKSPACE", KEY_ALT_BACKSPACE},
+        {"press ALT+C", KEY_ALT_C},
+        {"press ALT+T", KEY_ALT_T},
+        {"press CTRL+UP", KEY_CTRL_UP},
+        {"press CTRL+DOWN", KEY_CTRL_DOWN},
+        {"press ALT+UP", KEY_ALT_UP},
+        {"press ALT+DOWN", KEY_ALT_DOWN},
+        {"press F2", -60},
         {"press KP8", KEY_UP},
     };
     for (const Case& c : cases) {

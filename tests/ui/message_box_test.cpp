@@ -1,5 +1,7 @@
 // The window stack, the window frame, the message box and the progress meter,
 // driven from key scripts and checked against hand-written screens.
+#include "ui/message_box.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "ui/error_box.h"
 #include "ui/headless_driver.h"
 #include "ui/meter_window.h"
-#include "ui/message_box.h"
 #include "ui/windows.h"
 
 namespace kw {
@@ -26,7 +27,8 @@ struct Box {
 };
 
 // Shows a box and keeps its answer.
-DriverRun show(ToolkitDriver& d, std::string_view script, const Box& box, uint8_t* answer = nullptr) {
+DriverRun show(ToolkitDriver& d, std::string_view script, const Box& box,
+               uint8_t* answer = nullptr) {
     return d.run(script, [&](Toolkit& tk) {
         MessageBox m(tk);
         uint8_t a = error_box(m, box.message, box.kind, box.options, box.code);
@@ -36,7 +38,8 @@ DriverRun show(ToolkitDriver& d, std::string_view script, const Box& box, uint8_
 
 TEST(MessageBox, ErrorBoxAsDrawn) {
     ToolkitDriver d;
-    DriverRun r = show(d, "nomouse", {"Out of robot memory", BOX_ERROR, OPT_FAIL | OPT_EXIT | OPT_HELP, 0x0501});
+    DriverRun r = show(d, "nomouse",
+                       {"Out of robot memory", BOX_ERROR, OPT_FAIL | OPT_EXIT | OPT_HELP, 0x0501});
     ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
     EXPECT_DUMP(fixture_dump("message_box_error"), r.dump);
 }
@@ -46,7 +49,8 @@ TEST(MessageBox, WarningWithHelpDisabledOverAFullScreen) {
     d.screen.clear_page('.', 0x21, 0);
     d.toolkit.help.enabled = false;
     // The pointer sits inside the box: the box hides it while it is up.
-    DriverRun r = show(d, "move 20 11", {"Invalid password", BOX_WARNING, OPT_RETRY | OPT_OK | OPT_HELP, 0x1001});
+    DriverRun r = show(d, "move 20 11",
+                       {"Invalid password", BOX_WARNING, OPT_RETRY | OPT_OK | OPT_HELP, 0x1001});
     ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
     EXPECT_DUMP(fixture_dump("message_box_warning"), r.dump);
 }
@@ -62,13 +66,13 @@ TEST(MessageBox, TitlesAndPromptLines) {
     };
     const Case cases[] = {
         {BOX_WARNING, OPT_OK | OPT_HELP, true, 35, " WARNING: ", "Press: O for OK, F1 for Help."},
-        {BOX_ERROR, OPT_FAIL | OPT_OK | OPT_HELP, true, 36, " ERROR: ",
-         "Press: F for Fail, O for OK, F1 for Help."},
+        {BOX_ERROR, OPT_FAIL | OPT_OK | OPT_HELP, true, 36,
+         " ERROR: ", "Press: F for Fail, O for OK, F1 for Help."},
         {BOX_FATAL, OPT_EXIT | OPT_HELP, false, 33, " FATAL ERROR: ", "Press: E to Exit to Dos."},
-        {BOX_CRITICAL, OPT_FAIL | OPT_RETRY | OPT_EXIT, true, 32, " CRITICAL ERROR: ",
-         "Press: F for Fail, R to Retry, E to Exit to Dos."},
-        {BOX_ERROR, OPT_FAIL | OPT_RETRY | OPT_EXIT | OPT_OK | OPT_HELP, true, 36, " ERROR: ",
-         "Press: F for Fail, R to Retry, E to Exit to Dos, O for OK, F1 for Help."},
+        {BOX_CRITICAL, OPT_FAIL | OPT_RETRY | OPT_EXIT, true, 32,
+         " CRITICAL ERROR: ", "Press: F for Fail, R to Retry, E to Exit to Dos."},
+        {BOX_ERROR, OPT_FAIL | OPT_RETRY | OPT_EXIT | OPT_OK | OPT_HELP, true, 36,
+         " ERROR: ", "Press: F for Fail, R to Retry, E to Exit to Dos, O for OK, F1 for Help."},
         {BOX_WARNING, OPT_FAIL | OPT_OK, true, 35, " WARNING: ", "Press: F for Fail, O for OK."},
     };
     for (const Case& c : cases) {
@@ -86,11 +90,12 @@ TEST(MessageBox, TitlesAndPromptLines) {
     // Any other kind has no title.
     ToolkitDriver d;
     DriverRun r = show(d, "nomouse", {"x", 7, OPT_OK, 0});
-    EXPECT_EQ(dump_text_row(r.dump, 10), " ┌" + [] {
-        std::string s;
-        for (int i = 0; i < 76; ++i) s += "─";
-        return s;
-    }() + "┐ ");
+    EXPECT_EQ(
+        dump_text_row(r.dump, 10), " ┌" + [] {
+            std::string s;
+            for (int i = 0; i < 76; ++i) s += "─";
+            return s;
+        }() + "┐ ");
 }
 
 TEST(MessageBox, CodeAndMessagePlaces) {

@@ -53,7 +53,8 @@ TEST(Meter, BarEndsAndHalfCells) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.done) + "/" + std::to_string(c.total));
         ToolkitDriver d;
-        DriverRun r = d.run("nomouse", [&](Toolkit& tk) { meter_open(tk, "Saving...", c.done, c.total); });
+        DriverRun r =
+            d.run("nomouse", [&](Toolkit& tk) { meter_open(tk, "Saving...", c.done, c.total); });
         EXPECT_EQ(dump_cells(r.dump, 11, 7, 66), c.bar_text);
         EXPECT_EQ(dump_colors(r.dump, 11, 7, 66), c.bar_colors);
         EXPECT_EQ(dump_colors(r.dump, 11, 6, 1), "1F");
@@ -93,9 +94,7 @@ TEST(DeviceErrors, MessagesByNumber) {
 
 class DeviceErrorBox : public ::testing::Test {
 protected:
-    void SetUp() override {
-        files().set_device_error_handler(device_error_handler(d.message_box));
-    }
+    void SetUp() override { files().set_device_error_handler(device_error_handler(d.message_box)); }
     Files& files() { return t.platform.files; }
 
     TestContext t;
@@ -110,8 +109,7 @@ TEST_F(DeviceErrorBox, TheBoxAsShown) {
     ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
     EXPECT_EQ(dump_cells(r.dump, 10, 32, 17), " CRITICAL ERROR: ");
     EXPECT_EQ(dump_cells(r.dump, 11, 27, 26), " Disk is write-protected. ");  // from 40 - 12
-    EXPECT_EQ(dump_cells(r.dump, 13, 4, 49),
-              "Press: F for Fail, R to Retry, E to Exit to Dos. ");
+    EXPECT_EQ(dump_cells(r.dump, 13, 4, 49), "Press: F for Fail, R to Retry, E to Exit to Dos. ");
     // No code line.
     EXPECT_EQ(dump_cells(r.dump, 14, 2, 76), repeat("─", 76));
 }

@@ -25,7 +25,8 @@ std::string repeat(const std::string& s, int n) {
 std::vector<char> slots(const std::vector<std::string>& names, int width) {
     std::vector<char> out(names.size() * static_cast<size_t>(width), '\0');
     for (size_t i = 0; i < names.size(); ++i)
-        std::memcpy(out.data() + i * width, names[i].data(), std::min<size_t>(names[i].size(), width));
+        std::memcpy(out.data() + i * width, names[i].data(),
+                    std::min<size_t>(names[i].size(), width));
     return out;
 }
 
@@ -97,7 +98,8 @@ TEST(ListChooser, KeysAndClicks) {
 TEST(ListChooser, OneItemHasNoScrollBarAndHostileItemsStayInTheList) {
     const std::vector<char> one = slots({"Only"}, 8);
     ToolkitDriver d;
-    DriverRun r = d.run("nomouse", [&](Toolkit& tk) { choose_from_list(tk, one, 8, "T", 0, 1, 20); });
+    DriverRun r =
+        d.run("nomouse", [&](Toolkit& tk) { choose_from_list(tk, one, 8, "T", 0, 1, 20); });
     // Width max(1, 8) + 6 = 14: the window (20, 2)-(33, 22); no arrows or bar
     // in column 32.
     EXPECT_EQ(dump_cells(r.dump, 3, 31, 3), "┐ │");  // the list frame ends at 31, the window at 33
@@ -109,7 +111,8 @@ TEST(ListChooser, OneItemHasNoScrollBarAndHostileItemsStayInTheList) {
     hostile[12] = '~';
     hostile[17] = '~';
     ToolkitDriver e;
-    r = e.run("nomouse\npress DOWN", [&](Toolkit& tk) { choose_from_list(tk, hostile, 6, "H", 0, 3, 0); });
+    r = e.run("nomouse\npress DOWN",
+              [&](Toolkit& tk) { choose_from_list(tk, hostile, 6, "H", 0, 3, 0); });
     // A slot of 6 shows in the list's 5 columns.
     EXPECT_EQ(dump_cells(r.dump, 11, 4, 7), "xxxxx│▒");
     EXPECT_EQ(dump_cells(r.dump, 12, 4, 7), "     │■");  // a line break ends the item
@@ -125,11 +128,15 @@ TEST(CharSelector, AsDrawn) {
 
 TEST(CharSelector, TheGridMarkersAndNumber) {
     ToolkitDriver d;
-    DriverRun r = d.run("nomouse\npress DOWN\npress RIGHT\npress RIGHT", [](Toolkit& tk) { choose_char(tk, 65); });
+    DriverRun r = d.run("nomouse\npress DOWN\npress RIGHT\npress RIGHT",
+                        [](Toolkit& tk) { choose_char(tk, 65); });
     // 65 + 32 + 2 = 99 'c' at column 23 + 3, row 7 + 3.
     EXPECT_EQ(dump_cells(r.dump, 5, 20, 38), "┌─ Select a character " + repeat("─", 15) + "┐");
     EXPECT_EQ(dump_cells(r.dump, 10, 22, 34), "►`abcdefghijklmnopqrstuvwxyz{|}~⌂◄");
-    EXPECT_EQ(dump_colors(r.dump, 10, 23, 5), "191919" "1F" "19");
+    EXPECT_EQ(dump_colors(r.dump, 10, 23, 5),
+              "191919"
+              "1F"
+              "19");
     EXPECT_EQ(dump_colors(r.dump, 10, 22, 1), "1B");
     EXPECT_EQ(dump_cells(r.dump, 6, 25, 3), "─▼─");
     EXPECT_EQ(dump_cells(r.dump, 15, 25, 3), "─▲─");
@@ -149,15 +156,15 @@ TEST(CharSelector, Keys) {
         {65, "press ENTER", 65},
         {65, "press ESC", -65},
         {0, "press ESC", -256},
-        {65, "press UP\npress UP\npress UP\npress SPACE", 1},      // not past the top row
-        {0, "press LEFT\npress ENTER", 0},                         // nor the left column
-        {31, "press RIGHT\npress ENTER", 31},                      // nor the right one
-        {65, "type \"8\"\ntype \"6\"\npress ENTER", 34},            // 8 up, 6 right
+        {65, "press UP\npress UP\npress UP\npress SPACE", 1},  // not past the top row
+        {0, "press LEFT\npress ENTER", 0},                     // nor the left column
+        {31, "press RIGHT\npress ENTER", 31},                  // nor the right one
+        {65, "type \"8\"\ntype \"6\"\npress ENTER", 34},       // 8 up, 6 right
         {65, "type \"x\"\npress ENTER", 'x'},
         {65, "press END\npress ENTER", 255},
         {65, "press HOME\npress ENTER", 0},
-        {65, "click 30 9\nwait 5\nclick 30 9", 71},                // 7 + 64
-        {65, "click 10 9\nwait 5\npress ENTER", 65},               // outside: a beep
+        {65, "click 30 9\nwait 5\nclick 30 9", 71},   // 7 + 64
+        {65, "click 10 9\nwait 5\npress ENTER", 65},  // outside: a beep
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -173,8 +180,7 @@ TEST(ColorSelector, GridAndWildcards) {
     DriverRun r = d.run("nomouse", [](Toolkit& tk) { choose_color(tk, 0x4E, false); });
     // Window (12, 2)-(33, 21), grid cell (i, j) at (15 + i, 4 + j) in j * 16 + i.
     EXPECT_EQ(dump_cells(r.dump, 2, 12, 22), "┌─ Select a color " + repeat("─", 3) + "┐");
-    EXPECT_EQ(dump_colors(r.dump, 4, 15, 16),
-              "000102030405060708090A0B0C0D0E0F");
+    EXPECT_EQ(dump_colors(r.dump, 4, 15, 16), "000102030405060708090A0B0C0D0E0F");
     // The current cell (14, 4) inside its 3 x 3 frame in 0x1F.
     EXPECT_EQ(dump_cells(r.dump, 7, 28, 3), "┌─┐");
     EXPECT_EQ(dump_cells(r.dump, 8, 28, 3), "│■│");
@@ -231,14 +237,22 @@ TEST(ColorSwatch, EveryForm) {
     ToolkitDriver d;
     DriverRun r = d.run("nomouse", [](Toolkit& tk) {
         color_swatch(tk, 0x2A, false, 0, 0);
-        color_swatch(tk, 5, true, 4, 0);   // 256 + 5
-        color_swatch(tk, 0, true, 8, 0);   // 256 + 0
+        color_swatch(tk, 5, true, 4, 0);         // 256 + 5
+        color_swatch(tk, 0, true, 8, 0);         // 256 + 0
         color_swatch(tk, 16 + 10, true, 12, 0);  // 272 + 10
-        color_swatch(tk, 32, true, 16, 0);  // 288
+        color_swatch(tk, 32, true, 16, 0);       // 288
     });
     EXPECT_EQ(dump_cells(r.dump, 0, 0, 19), " ■  ?■? ?■? ??? ???");
     EXPECT_EQ(dump_colors(r.dump, 0, 0, 19),
-              "2A2A2A" "07" "050505" "07" "808080" "07" "A0A0A0" "07" "08877F");
+              "2A2A2A"
+              "07"
+              "050505"
+              "07"
+              "808080"
+              "07"
+              "A0A0A0"
+              "07"
+              "08877F");
 }
 
 TEST(BoardChooserTest, NoBoardAddBoardAndANewBoard) {
@@ -251,7 +265,8 @@ TEST(BoardChooserTest, NoBoardAddBoardAndANewBoard) {
     }
     t.store.switch_board(0);
     ToolkitDriver d;
-    DriverRun r = d.run("nomouse", [&](Toolkit& tk) { choose_board(tk, t.ctx, 0, "Board", false); });
+    DriverRun r =
+        d.run("nomouse", [&](Toolkit& tk) { choose_board(tk, t.ctx, 0, "Board", false); });
     EXPECT_EQ(dump_cells(r.dump, 12, 35, 10), "Title     ");
     EXPECT_EQ(dump_cells(r.dump, 13, 35, 10), "Cave      ");
     EXPECT_EQ(dump_cells(r.dump, 14, 35, 10), "(no board)");
@@ -263,23 +278,22 @@ TEST(BoardChooserTest, NoBoardAddBoardAndANewBoard) {
 
     // "(none)" in place of board 0 when allowed; cancelling gives -1.
     int chosen = 0;
-    r = d.run("nomouse\npress ESC", [&](Toolkit& tk) { chosen = choose_board(tk, t.ctx, 3, "Board", true); });
+    r = d.run("nomouse\npress ESC",
+              [&](Toolkit& tk) { chosen = choose_board(tk, t.ctx, 3, "Board", true); });
     EXPECT_EQ(chosen, -1);
     EXPECT_EQ(std::string(t.world->board_names[0]), "Title");
 
     // Choosing slot 2 and typing a name makes board 2; the current board stays.
-    r = d.run("press DOWN\npress DOWN\npress ENTER\ntype \"Mine\\r\"", [&](Toolkit& tk) {
-        chosen = choose_board(tk, t.ctx, 0, "Board", false);
-    });
+    r = d.run("press DOWN\npress DOWN\npress ENTER\ntype \"Mine\\r\"",
+              [&](Toolkit& tk) { chosen = choose_board(tk, t.ctx, 0, "Board", false); });
     EXPECT_EQ(chosen, 2);
     EXPECT_TRUE(t.store.exists(2));
     EXPECT_EQ(std::string(t.world->board_names[2]), "Mine");
     EXPECT_EQ(t.world->current_board, 0);
     EXPECT_EQ(std::string(t.world->board_names[0]), "Title");
     // Esc at the name makes nothing.
-    r = d.run("press END\npress ENTER\npress ESC", [&](Toolkit& tk) {
-        chosen = choose_board(tk, t.ctx, 0, "Board", false);
-    });
+    r = d.run("press END\npress ENTER\npress ESC",
+              [&](Toolkit& tk) { chosen = choose_board(tk, t.ctx, 0, "Board", false); });
     EXPECT_EQ(chosen, -1);
     EXPECT_FALSE(t.store.exists(4));
 }
@@ -293,7 +307,8 @@ TEST(BoardChooserTest, AFullWorldHasNoAddBoard) {
     t.store.switch_board(0);
     ToolkitDriver d;
     int chosen = 0;
-    d.run("press END\npress ENTER", [&](Toolkit& tk) { chosen = choose_board(tk, t.ctx, 0, "B", false); });
+    d.run("press END\npress ENTER",
+          [&](Toolkit& tk) { chosen = choose_board(tk, t.ctx, 0, "B", false); });
     EXPECT_EQ(chosen, BOARD_COUNT - 1);
 }
 

@@ -80,16 +80,20 @@ TEST(TextEntry, EditingKeys) {
     };
     const Case cases[] = {
         {"typing", "", "type \"abc\\r\"", 1, 13, "abc", 3, 0},
-        {"Backspace", "abcd", "press LEFT\npress LEFT\npress BACKSPACE\npress ENTER", 1, 13, "acd", 1, 0},
+        {"Backspace", "abcd", "press LEFT\npress LEFT\npress BACKSPACE\npress ENTER", 1, 13, "acd",
+         1, 0},
         {"Backspace at the start, mode 2", "abc", "press HOME\npress BACKSPACE", 2, 8, "abc", 0, 0},
-        {"Backspace at the start, mode 1", "abc", "press HOME\npress BACKSPACE\npress ENTER", 1, 13, "abc", 0, 1},
+        {"Backspace at the start, mode 1", "abc", "press HOME\npress BACKSPACE\npress ENTER", 1, 13,
+         "abc", 0, 1},
         {"Delete", "abcd", "press HOME\npress DELETE\npress ENTER", 1, 13, "bcd", 0, 0},
         {"Delete at the end, mode 2", "abc", "press DELETE", 2, KEY_DELETE, "abc", 3, 0},
         {"Delete at the end, mode 0", "abc", "press DELETE\npress ENTER", 0, 13, "abc", 3, 1},
         {"Left and Right stop at the ends", "ab",
-         "press RIGHT\npress LEFT\npress LEFT\npress LEFT\npress RIGHT\npress ENTER", 2, 13, "ab", 1, 0},
+         "press RIGHT\npress LEFT\npress LEFT\npress LEFT\npress RIGHT\npress ENTER", 2, 13, "ab",
+         1, 0},
         {"Home at the start, mode 2", "ab", "press HOME\npress HOME", 2, KEY_HOME, "ab", 0, 0},
-        {"Home at the start, mode 1", "ab", "press HOME\npress HOME\npress ENTER", 1, 13, "ab", 0, 1},
+        {"Home at the start, mode 1", "ab", "press HOME\npress HOME\npress ENTER", 1, 13, "ab", 0,
+         1},
         {"End at the end, mode 2", "ab", "press END", 2, KEY_END, "ab", 2, 0},
         {"End moves to the end", "ab", "press HOME\npress END\npress ENTER", 0, 13, "ab", 2, 0},
         {"Alt+Backspace empties", "abc", "press ALT+BACKSPACE\ntype \"z\\r\"", 1, 13, "z", 1, 0},
@@ -171,7 +175,10 @@ TEST(TextEntry, Clicks) {
     s.max_length = 10;
     // On the field's row two columns right of the text: the cursor goes to
     // the end; a click on the text puts it there.
-    EntryResult r = enter("abc", "press HOME\nwait 5\nclick 15 5\nwait 5\ntype \"d\"\nwait 5\nclick 11 5\nwait 5\ntype \"X\\r\"", s);
+    EntryResult r = enter("abc",
+                          "press HOME\nwait 5\nclick 15 5\nwait 5\ntype \"d\"\nwait 5\nclick 11 "
+                          "5\nwait 5\ntype \"X\\r\"",
+                          s);
     EXPECT_EQ(r.text, "aXbcd");
     EXPECT_EQ(r.beeps, 0);
     // Elsewhere: mode 2 ends and leaves the click queued for its caller.
@@ -249,10 +256,13 @@ TEST(TextEntry, TypedTextComesFirst) {
     EXPECT_EQ(r.text, "abxy");
     EXPECT_EQ(r.cursor, 4);
     // Typed characters are not filtered, but stop at the field's end.
-    s.typed = "*\x01" "cdef";
+    s.typed =
+        "*\x01"
+        "cdef";
     s.filter = FILTER_FILE_NAME;
     r = enter("ab", "press ENTER", s);
-    EXPECT_EQ(r.text, std::string("ab*\x01" "cd"));
+    EXPECT_EQ(r.text, std::string("ab*\x01"
+                                  "cd"));
     EXPECT_EQ(r.beeps, 2);
 }
 

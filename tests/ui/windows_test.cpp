@@ -1,4 +1,6 @@
 // The window frame and the window stack.
+#include "ui/windows.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "ui/error_box.h"
 #include "ui/headless_driver.h"
 #include "ui/message_box.h"
-#include "ui/windows.h"
 
 namespace kw {
 namespace {
@@ -67,7 +68,8 @@ TEST(Windows, AFifthNestedPopUpIsTheWindowingCodeBug) {
         ToolkitDriver d;
         NestingHelp nesting(d.toolkit);
         d.toolkit.help_opener = &nesting;
-        std::string script = "nomouse\npress F1\npress F1\npress F1\npress F1\n" + std::string(last);
+        std::string script =
+            "nomouse\npress F1\npress F1\npress F1\npress F1\n" + std::string(last);
         DriverRun r = d.run(script, [](Toolkit& tk) {
             MessageBox box(tk);
             error_box(box, "First", BOX_WARNING, OPT_OK | OPT_HELP, 0x0101);

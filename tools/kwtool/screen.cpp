@@ -41,10 +41,12 @@ std::function<int(Toolkit&)> screen_of(std::string_view kind, const std::string&
         return [text](Toolkit& tk) {
             MessageBox box(tk);
             return static_cast<int>(error_box(box, text.empty() ? "Error loading world" : text,
-                                              BOX_ERROR, OPT_FAIL | OPT_EXIT | OPT_OK | OPT_HELP, 0x0D01));
+                                              BOX_ERROR, OPT_FAIL | OPT_EXIT | OPT_OK | OPT_HELP,
+                                              0x0D01));
         };
     if (kind == "confirm")
-        return [text](Toolkit& tk) { return confirm_box(tk, text.empty() ? "Are you sure?" : text); };
+        return
+            [text](Toolkit& tk) { return confirm_box(tk, text.empty() ? "Are you sure?" : text); };
     if (kind == "yesno")
         return [text](Toolkit& tk) { return ask_yes_no(tk, text.empty() ? "Quit?" : text); };
     if (kind == "char") return [](Toolkit& tk) { return choose_char(tk, 65); };
@@ -108,9 +110,15 @@ int screen_command(int argc, char** argv) {
     const DriverRun run = d.run(script, [&](Toolkit& tk) { result = screen(tk); });
     std::fwrite(run.dump.data(), 1, run.dump.size(), stdout);
     switch (run.end) {
-        case RunEnd::RETURNED: std::fprintf(stderr, "kwtool screen: result %d\n", result); return 0;
-        case RunEnd::SCRIPT_ENDED: std::fputs("kwtool screen: waiting for input\n", stderr); return 0;
-        case RunEnd::FATAL_EXIT: std::fputs("kwtool screen: the program ended\n", stderr); return 3;
+        case RunEnd::RETURNED:
+            std::fprintf(stderr, "kwtool screen: result %d\n", result);
+            return 0;
+        case RunEnd::SCRIPT_ENDED:
+            std::fputs("kwtool screen: waiting for input\n", stderr);
+            return 0;
+        case RunEnd::FATAL_EXIT:
+            std::fputs("kwtool screen: the program ended\n", stderr);
+            return 3;
     }
     return 0;
 }

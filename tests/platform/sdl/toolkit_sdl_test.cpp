@@ -2,9 +2,8 @@
 // answers a key typed in the window, a confirmation box a click on its
 // button. With KW_TOOLKIT_HOLD_MS set, each box stays up that long before
 // the answer comes, so that a screenshot of the window can be taken.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -133,7 +132,8 @@ protected:
 TEST_F(SdlToolkitTest, AMessageBoxAnswersAKeyTypedInTheWindow) {
     later([this] { push_key(SDL_SCANCODE_O, "o"); });
     MessageBox box(*toolkit);
-    const uint8_t a = error_box(box, "Error loading world", BOX_ERROR, OPT_FAIL | OPT_OK | OPT_HELP, 0x0D01);
+    const uint8_t a =
+        error_box(box, "Error loading world", BOX_ERROR, OPT_FAIL | OPT_OK | OPT_HELP, 0x0D01);
     EXPECT_EQ(a, OPT_OK);
     // The screen under it is back.
     EXPECT_EQ(screen->cell(40, 11, 0).ch, 177);
