@@ -130,7 +130,11 @@ protected:
 };
 
 TEST_F(SdlToolkitTest, AMessageBoxAnswersAKeyTypedInTheWindow) {
-    later([this] { push_key(SDL_SCANCODE_O, "o"); });
+    // A click on the box is no answer; the key is.
+    later([this] {
+        push_click(40, 13);
+        push_key(SDL_SCANCODE_O, "o");
+    });
     MessageBox box(*toolkit);
     const uint8_t a =
         error_box(box, "Error loading world", BOX_ERROR, OPT_FAIL | OPT_OK | OPT_HELP, 0x0D01);
