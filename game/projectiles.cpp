@@ -127,7 +127,7 @@ void shoot(Context& ctx, int x, int y, int dir, BulletOwner owner, int depth) {
     // Hitting a creature is worth points to the player, whatever the hit does.
     if (owner == OWNER_PLAYER && t >= SNAKE && t <= BEAR_CUB && t != SLIMEBLOB && t != GHOST &&
         t != BULLET_GUN && t != SPINNING_GUN) {
-        inc_counter(ctx, "SCORE", 3, 0);
+        inc_engine_counter(ctx, "SCORE", 3);
     }
 
     if (is_walkable(t)) {

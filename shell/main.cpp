@@ -22,6 +22,10 @@
 #include "screen/text_screen.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
+#include "shell/toolkit_services.h"
+#include "ui/message_box.h"
+#include "ui/meter_window.h"
+#include "ui/toolkit.h"
 #ifdef KW_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -35,19 +39,33 @@ std::filesystem::path executable_path(const char* argv0) {
     return std::filesystem::absolute(argv0 ? argv0 : "kwarthel", error);
 }
 
-// The screen and input owners over a backend's platform services.
+// The screen, input and toolkit owners over a backend's platform services.
 struct Owners {
     explicit Owners(kw::Platform& p)
         : screen(*p.display),
           charset(*p.display),
           palette(*p.display),
           keyboard(*p.input),
-          mouse(*p.input, screen) {}
+          mouse(*p.input, screen),
+          toolkit(screen, *p.input, keyboard, mouse),
+          message_box(toolkit),
+          meter(toolkit),
+          windows(toolkit) {
+        toolkit.palette = &palette;
+        toolkit.timer = p.timer;
+        toolkit.reporter = &message_box;
+        // A click that finds the mouse queue full is refused like any other.
+        mouse.set_error_beep([this] { toolkit.error_beep(); });
+    }
     kw::TextScreen screen;
     kw::Charset charset;
     kw::Palette palette;
     kw::Keyboard keyboard;
     kw::Mouse mouse;
+    kw::Toolkit toolkit;
+    kw::MessageBox message_box;
+    kw::MeterWindow meter;
+    kw::ToolkitWindows windows;
 };
 
 }  // namespace
@@ -79,6 +97,9 @@ int main(int argc, char** argv) {
         services.palette = &owners->palette;
         services.keyboard = &owners->keyboard;
         services.mouse = &owners->mouse;
+        services.reporter = &owners->message_box;
+        services.progress = &owners->meter;
+        services.windows = &owners->windows;
     }
 #endif
     return kw::run_program(services, args, where, stdout, stderr);

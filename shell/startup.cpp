@@ -11,6 +11,7 @@
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
 #include "services/error_box.h"
+#include "ui/device_errors.h"
 #include "world/board_store.h"
 #include "world/robot_memory.h"
 #include "world/world.h"
@@ -310,11 +311,15 @@ void Program::allocate_storage() {
             missing("files");
             break;
     }
+    if (owners_.has_storage()) owners_.store().set_progress_meter(services_.progress);
 }
 
-// Step 13. The file layer reports device errors through the context's
-// reporter itself, so no critical-error handler needs installing.
+// Step 13. The critical-error handler is the file layer's handler of device
+// errors, answered in the message box.
 void Program::install_services() {
+    Platform& platform = owners_.platform();
+    if (platform.files && services_.reporter)
+        platform.files->set_device_error_handler(device_error_handler(*services_.reporter));
     if (has_display()) set_play_display(*services_.screen);
     if (Timer* t = timer()) owners_.random().seed_from_clock(t->time_of_day_ticks());
     if (!services_.keyboard) {
@@ -435,7 +440,9 @@ int Program::shut_down(int code) {
     // tables (with the custom sound effects) go.
     if (owners_.has_storage()) new_world(owners_.ctx(), true);
     owners_.release_storage();
-    // 5: the keyboard goes before the timer.
+    // 5: the keyboard goes before the timer; no message box answers device
+    // errors any more.
+    if (Files* files = owners_.platform().files) files->set_device_error_handler(nullptr);
     if (keyboard_installed_) services_.keyboard->remove_keyboard();
     keyboard_installed_ = false;
     if (display) services_.screen->set_blink(true);

@@ -28,6 +28,7 @@ class Palette;
 class Keyboard;
 class Mouse;
 class Reporter;
+class ProgressMeter;
 class Music;
 
 struct WindowColors {
@@ -107,6 +108,8 @@ struct StartupServices {
     Mouse* mouse = nullptr;
     // Handed on to the world's storage through the context.
     Reporter* reporter = nullptr;
+    // What the board store shows its swapping on; none: nothing is shown.
+    ProgressMeter* progress = nullptr;
     Music* music = nullptr;
 
     WindowServices* windows = nullptr;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "screen/text_screen.h"
 #include "services/error_box.h"
 #include "sound/speaker.h"
+#include "tests/support/test_context.h"
 #include "world/board_store.h"
 #include "world/robot_memory.h"
 #include "world/world.h"
@@ -422,6 +424,42 @@ TEST(Startup, FatalExitStopsTheSoundAndShutsDownWithCode3) {
     EXPECT_FALSE(m.has("update_config"));
     EXPECT_FALSE(m.keyboard.installed());
     EXPECT_EQ(m.screen.cursor_shape(), CURSOR_UNDERLINE);
+}
+
+TEST(Startup, DeviceErrorsAreAnsweredInTheCriticalErrorBox) {
+    Machine m;
+    ScratchDirectory dir;
+    Files& files = m.headless.files;
+    ASSERT_TRUE(files.set_current_directory(dir.path));
+    bool retried = false;
+    bool failed = false;
+    m.title.during = [&] {
+        // Retry: the call goes through the second time.
+        m.reporter.answer_next(OPT_RETRY);
+        files.inject_device_error(EIO, 1);
+        retried = files.create("A.TXT").is_open();
+        // Fail: the call fails.
+        m.reporter.answer_next(OPT_FAIL);
+        files.inject_device_error(EROFS, 2);
+        failed = !files.create("B.TXT").is_open();
+        // Exit: the fatal exit.
+        m.reporter.answer_next(OPT_EXIT);
+        files.inject_device_error(EIO, 1);
+        files.create("C.TXT");
+    };
+    EXPECT_EQ(m.run(), EXIT_FATAL);
+    EXPECT_TRUE(retried);
+    EXPECT_TRUE(failed);
+    ASSERT_EQ(m.reporter.reports().size(), 3u);
+    EXPECT_EQ(m.reporter.reports()[0].message, "Could not write.");
+    EXPECT_EQ(m.reporter.reports()[0].kind, BOX_CRITICAL);
+    EXPECT_EQ(m.reporter.reports()[0].options, OPT_FAIL | OPT_RETRY | OPT_EXIT);
+    EXPECT_EQ(m.reporter.reports()[0].code, 0);
+    EXPECT_EQ(m.reporter.reports()[1].message, "Disk is write-protected.");
+    // After shutdown no box answers device errors.
+    files.inject_device_error(EIO, 1);
+    EXPECT_FALSE(files.create("D.TXT").is_open());
+    EXPECT_EQ(m.reporter.reports().size(), 3u);
 }
 
 TEST(Startup, AnUnexpectedErrorStillPutsTheMachineBack) {

@@ -17,6 +17,10 @@ std::span<const Command> commands() {
          "play a world headless for some cycles (--cycles N, --keys SCRIPT, --seed S, "
          "--screen OUT, --state OUT.json)",
          run_command},
+        {"screen",
+         "run a screen of the user-interface toolkit from a key script and print its text "
+         "dump (--keys SCRIPT, --text TEXT)",
+         screen_command},
     };
     return table;
 }

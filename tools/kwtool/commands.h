@@ -21,5 +21,6 @@ int info_command(int argc, char** argv);
 int new_command(int argc, char** argv);
 int render_command(int argc, char** argv);
 int run_command(int argc, char** argv);
+int screen_command(int argc, char** argv);
 
 }  // namespace kw::tool

@@ -1,0 +1,21 @@
+#include "shell/toolkit_services.h"
+
+#include "ui/windows.h"
+
+namespace kw {
+
+bool ToolkitWindows::init_window_buffers() {
+    return kw::init_window_buffers(tk_);
+}
+
+void ToolkitWindows::free_window_buffers() {
+    kw::free_window_buffers(tk_);
+}
+
+bool ToolkitWindows::draw_window(int x1, int y1, int x2, int y2, WindowColors colors, bool shadow,
+                                 bool fill) {
+    return kw::draw_window(tk_, x1, y1, x2, y2,
+                           FrameColors{colors.light, colors.dark, colors.corner}, shadow, fill);
+}
+
+}  // namespace kw
