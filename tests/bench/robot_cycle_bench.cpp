@@ -49,7 +49,11 @@ struct Board100 {
         for (int k = 0; k < GLOBAL_ROBOT - 1; ++k) {
             const int x = (k * 37) % 100;
             const int y = (k / 100) * 50 + (k * 53) % 50;
-            slots += rw.add_robot(x, y, program, "R" + std::to_string(k)) != 0;
+            // Built piece by piece: GCC 12 takes a literal + temporary string
+            // for an overlapping copy (-Wrestrict) in optimised builds.
+            std::string name = "R";
+            name += std::to_string(k);
+            slots += rw.add_robot(x, y, program, name) != 0;
         }
     }
 };

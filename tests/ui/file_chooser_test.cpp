@@ -129,11 +129,20 @@ TEST_F(FileChooser, NothingToChooseFrom) {
     EXPECT_EQ(t.platform.memory.used_bytes(), used);
 }
 
+// "F12345.SAV", built piece by piece: GCC 12 takes a literal + temporary
+// string for an overlapping copy (-Wrestrict) in optimised builds.
+std::string numbered_save(int n) {
+    std::string name = "F";
+    name += std::to_string(n);
+    name += ".SAV";
+    return name;
+}
+
 TEST_F(FileChooser, TheListHoldsAtMost1638Entries) {
-    for (int i = 0; i < 1700; ++i) write("F" + std::to_string(10000 + i) + ".SAV");
+    for (int i = 0; i < 1700; ++i) write(numbered_save(10000 + i));
     Choice c = choose("press END\npress ENTER", "*.SAV", false);
     EXPECT_EQ(c.result, 0);
-    EXPECT_EQ(c.name, "F" + std::to_string(10000 + 1637) + ".SAV");
+    EXPECT_EQ(c.name, numbered_save(10000 + 1637));
 }
 
 TEST_F(FileChooser, UnreadableFilesAndStrangeNames) {
