@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -27,27 +28,37 @@ ScratchDirectory::~ScratchDirectory() {
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
-FuzzOwners::FuzzOwners()
-    : world(std::make_unique<World>()),
-      charset(platform.display),
-      palette(platform.display),
-      memory(*world, &platform.ems, platform.memory),
-      ctx{},
-      store(ctx) {
-    ctx.world = world.get();
-    ctx.memory = &memory;
-    ctx.store = &store;
-    ctx.reporter = &reporter;
-    ctx.platform = &platform.services;
-    ctx.music = &music;
-    ctx.charset = &charset;
-    ctx.palette = &palette;
+namespace {
+
+OwnerServices fuzz_services(HeadlessPlatform& platform, const ScratchDirectory& dir,
+                            Reporter& reporter, Music& music, Charset& charset, Palette& palette) {
     // Without its own directory an input would write beside the fuzzer.
-    if (dir.path().empty() || !platform.files.set_current_directory(dir.path())) return;
-    if (memory.init_robot_memory() != 0) return;
-    new_world(ctx, true);
-    ready = true;
+    if (dir.path().empty() || !platform.files.set_current_directory(dir.path())) std::abort();
+    OwnerServices s;
+    s.platform = &platform.services;
+    s.reporter = &reporter;
+    s.music = &music;
+    s.charset = &charset;
+    s.palette = &palette;
+    return s;
 }
+
+Owners& started(Owners& owners) {
+    if (start_empty_world(owners) != StorageResult::OK) std::abort();
+    return owners;
+}
+
+}  // namespace
+
+FuzzOwners::FuzzOwners()
+    : charset(platform.display),
+      palette(platform.display),
+      owners(fuzz_services(platform, dir, reporter, music, charset, palette)),
+      ready(true),
+      world(&started(owners).world()),
+      ctx(owners.ctx()),
+      memory(owners.memory()),
+      store(owners.store()) {}
 
 bool FuzzOwners::write_file(std::string_view name, std::span<const uint8_t> bytes) {
     std::ofstream out(std::filesystem::path(dir.path()) / std::string(name), std::ios::binary);

@@ -1,8 +1,8 @@
-// The world-side owners a fuzz target loads hostile bytes into: the headless
-// platform, a World, robot memory, the board store, a recording reporter that
-// answers every box with its first choice, a music that does nothing, and the
-// character set and palette, in a scratch directory of its own that goes
-// away with it. It starts as the program does after start-up (an empty world
+// The world-side owners a fuzz target loads hostile bytes into, bound by the
+// program's own assembly (shell/owners.h): the headless platform, a World,
+// robot memory, the board store, a recording reporter that answers every box
+// with its first choice, a music that does nothing, and the character set and
+// palette, in a scratch directory of its own that goes away with it. It starts as the program does after start-up (an empty world
 // with board 0 current). One is made for every input, so no state leaks
 // from one input into the next.
 #pragma once
@@ -18,6 +18,7 @@
 #include "screen/charset_palette.h"
 #include "services/music.h"
 #include "services/error_box.h"
+#include "shell/owners.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/robot_memory.h"
@@ -55,15 +56,20 @@ struct FuzzOwners {
 
     ScratchDirectory dir;
     HeadlessPlatform platform;
-    std::unique_ptr<World> world;
     RecordingReporter reporter;
     SilentMusic music;
     Charset charset;
     Palette palette;
-    RobotMemory memory;
-    Context ctx;
-    BoardStore store;
-    bool ready = false;  // robot memory laid out and the first world made
+    Owners owners;
+    // The scratch directory is current and the empty world made; a harness
+    // that cannot get there stops (the fuzzer reports it), since every input
+    // would otherwise be tried on nothing.
+    bool ready = false;
+    // The owners' parts, by the names the targets use.
+    World* world;
+    Context& ctx;
+    RobotMemory& memory;
+    BoardStore& store;
 };
 
 }  // namespace kw::fuzz

@@ -13,9 +13,9 @@
 #include "game/engine.h"
 #include "game/game_cycle.h"
 #include "platform/headless/headless_platform.h"
-#include "robot/engine_hooks.h"
 #include "robot/program_text.h"
 #include "screen/random.h"
+#include "shell/owners.h"
 #include "world/things.h"
 #include "world/context.h"
 #include "world/counter_table.h"
@@ -27,13 +27,14 @@ namespace kw::test {
 
 struct RobotWorld {
     explicit RobotWorld(int width = 20, int height = 10)
-        : world(std::make_unique<World>()), memory(*world, &platform.ems, platform.memory) {
-        ctx.world = world.get();
-        ctx.memory = &memory;
-        ctx.engine = &engine;
-        ctx.random = &random;
-        ctx.platform = &platform.services;
-        ready = memory.init_robot_memory() == 0;
+        : owners(services(platform)),
+          ready(start_empty_world(owners) == StorageResult::OK),
+          world(ready ? &owners.world() : nullptr),
+          memory(owners.memory()),
+          engine(owners.engine()),
+          random(owners.random()),
+          ctx(owners.ctx()) {
+        random.seed(1);
         Board& b = world->board;
         set_board_shape(b.header, 2);
         b.header.board_width = static_cast<uint16_t>(width);
@@ -46,7 +47,13 @@ struct RobotWorld {
         world->counters[COUNTER_HEALTH].value = 100;
         place_player(width - 1, height - 1);
         engine.cycle.game_speed = 1;
-        install_engine_hooks(engine.hooks);
+    }
+
+    // The platform alone: robots need no screen, music or reporter.
+    static OwnerServices services(HeadlessPlatform& p) {
+        OwnerServices s;
+        s.platform = &p.services;
+        return s;
     }
 
     void place_player(int x, int y) {
@@ -122,12 +129,14 @@ struct RobotWorld {
     }
 
     HeadlessPlatform platform;
-    std::unique_ptr<World> world;
-    RobotMemory memory;
-    Engine engine;
-    Random random{1};
-    Context ctx;
+    // The program's own assembly, hooks included.
+    Owners owners;
     bool ready = false;
+    World* world;
+    RobotMemory& memory;
+    Engine& engine;
+    Random& random;
+    Context& ctx;
     bool first_frame = false;
     std::string rejected;
 };
