@@ -351,8 +351,14 @@ void counter_add(Context& ctx, CounterName& n, int32_t amount, int robot) {
     }
     World& w = *ctx.world;
     const int i = entry_of(w, n);
-    const int32_t v = i >= 0 ? w.counters[static_cast<size_t>(i)].value : 0;
-    counter_table_store(w, i, n.view(), clamp_counter(v + amount));
+    if (i < 0) {
+        counter_table_store(w, i, n.view(), clamp_counter(amount));
+        return;
+    }
+    // counter_table_store's rule for a known entry, without the call.
+    int16_t& v = w.counters[static_cast<size_t>(i)].value;
+    const int16_t sum = clamp_counter(v + amount);
+    v = (i < INVENTORY_COUNTERS && sum < 0) ? int16_t{0} : sum;
 }
 
 }  // namespace

@@ -82,16 +82,12 @@ void DecodedProgram::rebuild(std::span<const uint8_t> bytes, uint64_t generation
     }
 }
 
-DecodedProgram& decoded_program(RobotMemory& memory, int slot, uint16_t offset, uint16_t length,
-                                std::span<const uint8_t> bytes) {
+DecodedProgram& decoded_program(RobotMemory& memory, int slot) {
     // The slot's derived state is the interpreter's alone.
     auto* d = static_cast<DecodedProgram*>(memory.derived(slot));
     if (!d) {
         memory.keep_derived(slot, std::make_unique<DecodedProgram>());
         d = static_cast<DecodedProgram*>(memory.derived(slot));
-    }
-    if (!d->built_ || !d->current(memory, slot, offset, length)) {
-        d->rebuild(bytes, memory.program_generation(slot), offset, length);
     }
     return *d;
 }

@@ -59,7 +59,7 @@ public:
         return params_[line.first_param + static_cast<uint32_t>(k)];
     }
     bool current(const RobotMemory& memory, int slot, uint16_t offset, uint16_t length) const {
-        return generation_ == memory.program_generation(slot) && offset_ == offset &&
+        return built_ && generation_ == memory.program_generation(slot) && offset_ == offset &&
                length_ == length;
     }
     void rebuild(std::span<const uint8_t> bytes, uint64_t generation, uint16_t offset,
@@ -74,13 +74,22 @@ private:
     std::vector<DecodedLine> lines_;
     std::vector<DecodedParam> params_;
 
-    friend DecodedProgram& decoded_program(RobotMemory& memory, int slot, uint16_t offset,
-                                           uint16_t length, std::span<const uint8_t> bytes);
+    friend DecodedProgram& decoded_program(RobotMemory& memory, int slot);
 };
 
-// The slot's decoded program, rebuilt first when the program changed.
-DecodedProgram& decoded_program(RobotMemory& memory, int slot, uint16_t offset, uint16_t length,
-                                std::span<const uint8_t> bytes);
+// The slot's decoded program, as it is (see current() and rebuild()).
+DecodedProgram& decoded_program(RobotMemory& memory, int slot);
+
+// The same, rebuilt first when the program changed.
+inline DecodedProgram& current_decoded_program(RobotMemory& memory, int slot, uint16_t offset,
+                                               uint16_t length, std::span<const uint8_t> bytes,
+                                               DecodedProgram* known = nullptr) {
+    DecodedProgram& d = known ? *known : decoded_program(memory, slot);
+    if (!d.current(memory, slot, offset, length)) {
+        d.rebuild(bytes, memory.program_generation(slot), offset, length);
+    }
+    return d;
+}
 
 // A line the interpreter may run: inside the program, framed (both length
 // bytes agree), with exactly the parameters its command's template has,

@@ -487,9 +487,13 @@ void end_turn(Turn& t) {
 // The line at pos when the interpreter may run it (decode_program_line's
 // rules), with its parameters kept in the turn: from the program's decoded
 // form when pos is one of its line starts, else from the bytes.
-bool decode_line(Turn& t, std::span<const uint8_t> program, size_t pos) {
+bool decode_line(Turn& t, std::span<const uint8_t> program, size_t pos, bool current) {
     const RobotRecord& r = t.robot;
-    t.decoded = &decoded_program(*t.ctx.memory, t.slot, r.program_offset, r.program_length, program);
+    // The slot's decoded form stays the same object for the whole turn.
+    if (!current) {
+        t.decoded = &current_decoded_program(*t.ctx.memory, t.slot, r.program_offset,
+                                             r.program_length, program, t.decoded);
+    }
     t.decoded_line = t.decoded->line_at(pos);
     if (!t.decoded_line) {
         if (!decode_program_line(program, pos, t.params.data(), t.param_count)) return false;
@@ -538,17 +542,21 @@ void command_loop(Turn& t) {
     RobotRecord& r = t.robot;
     RobotProgram program = t.program();
     const EngineHooks* hooks = t.ctx.engine ? &t.ctx.engine->hooks : nullptr;
+    const MemoryHalf half = RobotMemory::half_of(ItemKind::ROBOT, t.slot);
     for (;;) {
         t.jumped = false;
         t.advance_from_here = false;
         t.rel_command = false;
         t.decoded_line = nullptr;
         t.start = r.program_position;
-        // Taken afresh before every command: programs move inside robot
-        // memory when others grow or shrink, and the page frame may have
-        // been mapped anew.
-        program = t.program();
-        if (program.is_end(t.start) || !decode_line(t, program.bytes(), t.start)) {
+        // Taken afresh before a command when the program may have moved
+        // inside robot memory (others grew or shrank: its record tells) or
+        // the page frame was mapped anew.
+        const bool current =
+            t.decoded &&
+            t.decoded->current(*t.ctx.memory, t.slot, r.program_offset, r.program_length);
+        if (!current || !t.ctx.memory->still_shows(half)) program = t.program();
+        if (program.is_end(t.start) || !decode_line(t, program.bytes(), t.start, current)) {
             stop_program(t);
             break;
         }

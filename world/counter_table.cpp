@@ -126,10 +126,6 @@ void reindex_counters(World& world) {
     world.counter_index.names_changed();
 }
 
-int16_t clamp_counter(int32_t value) {
-    return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
-}
-
 uint32_t add_to_score(uint32_t score, int32_t amount) {
     const int64_t v = static_cast<int64_t>(score) + amount;
     return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, UINT32_MAX));

@@ -108,7 +108,9 @@ void reindex_counters(World& world);
 
 // The saturating arithmetic: 16-bit counters clamp to -32768..32767, the
 // 32-bit score to 0..4294967295.
-int16_t clamp_counter(int32_t value);
+inline int16_t clamp_counter(int32_t value) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
 uint32_t add_to_score(uint32_t score, int32_t amount);
 
 }  // namespace kw

@@ -86,6 +86,15 @@ public:
     std::span<uint8_t> text(int slot);
     // The same bytes for reading only; the generation stays.
     std::span<const uint8_t> program_view(int slot);
+    // Whether a span taken from the half before still shows its bytes: the
+    // half is the one selected and the page frame still shows all of it.
+    // (Where an item lies within the half is its record's business.)
+    bool still_shows(MemoryHalf half) const {
+        if (!ready_ || selected_ != half) return false;
+        if (!handles_[0]) return true;
+        const std::optional<EmsHandle>& h = handles_[half == MemoryHalf::BOARD ? 0 : 1];
+        return h && ems_->shows_whole_frame(*h);
+    }
 
     // Moves on whenever the program's bytes may have changed: writable
     // access, resizing, copying onto it, laying out or releasing the pool.
