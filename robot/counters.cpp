@@ -307,6 +307,104 @@ void dec_counter(Context& ctx, std::string_view name, int16_t amount, int robot)
     add_counter(ctx, name, -int32_t{amount}, robot);
 }
 
+void classify_counter_name(CounterName& n, std::string_view text) {
+    const std::string_view cut = cut_counter_name(text);
+    n = CounterName{};
+    std::memcpy(n.chars.data(), cut.data(), cut.size());
+    n.size = static_cast<uint8_t>(cut.size());
+    const Builtin b = builtin_of(cut);
+    n.builtin = b;
+    // The inventory names the engine clamps or acts on, and SCORE, go the
+    // named way.
+    n.table_only = b == B_NONE && !counter_name_equal(cut, "HEALTH") &&
+                   !counter_name_equal(cut, "LIVES") && !counter_name_equal(cut, "INVINCO");
+}
+
+namespace {
+
+// The lowest entry bearing the name, searched again only when the table's
+// names may have changed since the last search.
+int entry_of(World& w, CounterName& n) {
+    const uint64_t g = w.counter_index.names_generation;
+    if (!n.looked_up || n.names_generation != g) {
+        n.entry = static_cast<int16_t>(find_counter_entry(w, n.view()));
+        n.names_generation = w.counter_index.names_generation;
+        n.looked_up = true;
+    }
+    return n.entry;
+}
+
+int16_t* robot_field(Context& ctx, const CounterName& n, int robot) {
+    RobotRecord* r = robot_of(*ctx.world, robot);
+    if (!r) return nullptr;
+    return n.builtin == B_LOCAL ? &r->local_counter : &r->loop_count;
+}
+
+bool robot_builtin(const CounterName& n) {
+    return n.builtin == B_LOCAL || n.builtin == B_LOOPCOUNT;
+}
+
+void counter_add(Context& ctx, CounterName& n, int32_t amount, int robot) {
+    if (robot_builtin(n)) {
+        if (int16_t* v = robot_field(ctx, n, robot)) *v = clamp_counter(*v + amount);
+        return;
+    }
+    World& w = *ctx.world;
+    const int i = entry_of(w, n);
+    if (i < 0) {
+        counter_table_store(w, i, n.view(), clamp_counter(amount));
+        return;
+    }
+    // counter_table_store's rule for a known entry, without the call.
+    int16_t& v = w.counters[static_cast<size_t>(i)].value;
+    const int16_t sum = clamp_counter(v + amount);
+    v = (i < INVENTORY_COUNTERS && sum < 0) ? int16_t{0} : sum;
+}
+
+}  // namespace
+
+int16_t counter_read(Context& ctx, CounterName& n, int robot, uint8_t rel) {
+    if (robot_builtin(n)) {
+        const int16_t* v = robot_field(ctx, n, robot);
+        return v ? *v : int16_t{0};
+    }
+    World& w = *ctx.world;
+    const int i = entry_of(w, n);
+    if (i >= 0) return w.counters[static_cast<size_t>(i)].value;
+    return n.builtin == B_NONE ? int16_t{0}
+                               : builtin_read(ctx, static_cast<Builtin>(n.builtin),
+                                              robot_of(w, robot), robot, rel);
+}
+
+void counter_set(Context& ctx, CounterName& n, int16_t value, int robot) {
+    if (robot_builtin(n)) {
+        if (int16_t* v = robot_field(ctx, n, robot)) *v = value;
+        return;
+    }
+    if (!n.table_only) {
+        set_counter(ctx, n.view(), value, robot);
+        return;
+    }
+    World& w = *ctx.world;
+    counter_table_store(w, entry_of(w, n), n.view(), value);
+}
+
+void counter_inc(Context& ctx, CounterName& n, int16_t amount, int robot) {
+    if (!n.table_only && !robot_builtin(n)) {
+        inc_counter(ctx, n.view(), amount, robot);
+        return;
+    }
+    counter_add(ctx, n, amount, robot);
+}
+
+void counter_dec(Context& ctx, CounterName& n, int16_t amount, int robot) {
+    if (!n.table_only && !robot_builtin(n)) {
+        dec_counter(ctx, n.view(), amount, robot);
+        return;
+    }
+    counter_add(ctx, n, -int32_t{amount}, robot);
+}
+
 ExpandedText expand_text(Context& ctx, std::string_view text, int robot, uint8_t rel) {
     ExpandedText out;
     if (text.size() <= EXPANDED_TEXT_MAX) {

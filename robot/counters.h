@@ -40,6 +40,29 @@ void set_counter(Context& ctx, std::string_view name, int16_t value, int robot);
 void inc_counter(Context& ctx, std::string_view name, int16_t amount, int robot);
 void dec_counter(Context& ctx, std::string_view name, int16_t amount, int robot);
 
+// A counter name a program line holds as plain text (no "&" in it), sorted
+// out once for the line by classify_counter_name and kept in the line's
+// decoded form: which built-in it is, and the table entry it was last found
+// in with the names generation of that search (so a counter created later,
+// or the table's names rewritten, makes it look again). The counter_*
+// functions below behave exactly as get_counter, set_counter, inc_counter and
+// dec_counter with the name.
+struct CounterName {
+    std::array<char, COUNTER_NAME_CHARS> chars{};  // the cut name
+    uint8_t size = 0;
+    uint8_t builtin = 0;        // the dispatch's built-in, or its "none"
+    bool table_only = false;    // no built-in, nor a name the engine treats apart
+    bool looked_up = false;
+    int16_t entry = -1;
+    uint64_t names_generation = 0;
+    std::string_view view() const { return {chars.data(), size}; }
+};
+void classify_counter_name(CounterName& n, std::string_view text);
+int16_t counter_read(Context& ctx, CounterName& n, int robot, uint8_t rel = REL_NONE);
+void counter_set(Context& ctx, CounterName& n, int16_t value, int robot);
+void counter_inc(Context& ctx, CounterName& n, int16_t amount, int robot);
+void counter_dec(Context& ctx, CounterName& n, int16_t amount, int robot);
+
 // A text with its counter references replaced: at most 80 characters.
 constexpr size_t EXPANDED_TEXT_MAX = 80;
 struct ExpandedText {

@@ -36,7 +36,7 @@ size_t find_label(Context& ctx, int slot, std::string_view name) {
     const RobotRecord& r = ctx.world->board.robots[static_cast<size_t>(slot)];
     if (r.program_length <= EMPTY_PROGRAM_SIZE) return 0;
     const MemoryHalf before = ctx.memory->selected_half();
-    const RobotProgram program(ctx.memory->program(slot));
+    const RobotProgram program(ctx.memory->program_view(slot));
     const std::span<const uint8_t> bytes = program.bytes();
     size_t found = 0;
     for (size_t pos = FIRST_LINE; !program.is_end(pos); pos = program.next_line(pos)) {
@@ -60,11 +60,15 @@ int send_label(Context& ctx, int slot, std::string_view label, bool ignore_lock)
     if (r.program_length <= EMPTY_PROGRAM_SIZE) return LABEL_MISSING;
     const size_t pos = find_label(ctx, slot, label);
     if (pos == 0) return LABEL_MISSING;
+    deliver_label(r, pos);
+    return LABEL_DELIVERED;
+}
+
+void deliver_label(RobotRecord& r, size_t pos) {
     r.program_position = static_cast<uint16_t>(pos);
     r.command_progress = 0;
     r.cycle_count = static_cast<uint8_t>(r.cycle - 1);
     if (r.status == 1) r.status = 2;
-    return LABEL_DELIVERED;
 }
 
 void send_to_robots(Context& ctx, std::string_view name, std::string_view label,

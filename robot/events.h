@@ -14,6 +14,7 @@
 namespace kw {
 
 struct Context;
+struct RobotRecord;
 
 enum LabelResult : uint8_t {
     LABEL_DELIVERED = 0,
@@ -26,6 +27,8 @@ enum LabelResult : uint8_t {
 size_t find_label(Context& ctx, int slot, std::string_view name);
 
 int send_label(Context& ctx, int slot, std::string_view label, bool ignore_lock);
+// The delivery itself, to the label line at pos (found before).
+void deliver_label(RobotRecord& r, size_t pos);
 
 // To every used robot 1..200 ("ALL", in any case) or to those whose name
 // matches, in slot order.

@@ -12,6 +12,7 @@
 #include "game/find_player.h"
 #include "robot/command_table.h"
 #include "robot/counters.h"
+#include "robot/decoded_program.h"
 #include "robot/events.h"
 #include "robot/message_box.h"
 #include "robot/program_format.h"
@@ -93,10 +94,22 @@ struct Turn {
     // The line's parameters, read once when the line is checked.
     std::array<RawParam, MAX_TEMPLATE_PARAMS> params{};
     int param_count = 0;
+    // The line in the program's decoded form (nullptr when the position is
+    // not one of the program's line starts); valid until the command ends.
+    DecodedProgram* decoded = nullptr;
+    DecodedLine* decoded_line = nullptr;
 
     // The program afresh: programs move inside robot memory when others grow.
+    // bytes() is for writing (it counts as a change of the program).
     std::span<uint8_t> bytes() { return ctx.memory->program(slot); }
-    RobotProgram program() { return RobotProgram(bytes()); }
+    RobotProgram program() { return RobotProgram(ctx.memory->program_view(slot)); }
+
+    // Parameter k of the decoded line when it is a plain string.
+    DecodedParam* plain_param(int k) {
+        if (!decoded_line || k < 1 || k > decoded_line->param_count) return nullptr;
+        DecodedParam& p = decoded->param(*decoded_line, k - 1);
+        return p.plain ? &p : nullptr;
+    }
 
     std::optional<RawParam> param(int k) const {
         if (k < 1 || k > param_count) return std::nullopt;
@@ -109,15 +122,29 @@ struct Turn {
     int16_t value_param(int k) {
         if (k < 1 || k > param_count) return 0;
         const RawParam& p = params[static_cast<size_t>(k - 1)];
-        const uint8_t kind = command_param_kind(line.command(), k);
         // An immediate needs no counter.
         if (!p.is_string) return static_cast<int16_t>(p.value);
+        const uint8_t kind = command_param_kind(line.command(), k);
+        if (!kind_accepts_counter(kind)) return 0;
+        if (DecodedParam* d = plain_param(k)) return counter_read(ctx, d->counter, slot, rel.middle);
         return kw::param_value(ctx, p, kind, slot, rel.middle);
     }
     ExpandedText expanded(int k) { return expand_text(ctx, string_param(k), slot, rel.middle); }
     // A jump: the label delivered to the robot itself, its lock ignored.
     void jump(std::string_view label) {
         if (send_label(ctx, slot, label, true) == LABEL_DELIVERED) jumped = true;
+    }
+    // The same to the label a plain first parameter names, found once for
+    // the line.
+    void jump_to_plain_label() {
+        DecodedLine& l = *decoded_line;
+        if (!l.label_looked_up) {
+            l.label_position = static_cast<uint16_t>(find_label(ctx, slot, string_param(1)));
+            l.label_looked_up = true;
+        }
+        if (l.label_position == 0) return;
+        deliver_label(robot, l.label_position);
+        jumped = true;
     }
 };
 
@@ -166,6 +193,15 @@ Outcome cmd_cycle(Turn& t) {
 }
 
 Outcome cmd_counter(Turn& t) {
+    if (DecodedParam* d = t.plain_param(1); d && d->is_string) {
+        const int16_t v = t.value_param(2);
+        const uint8_t c = t.line.command();
+        if (c == CMD_SET) counter_set(t.ctx, d->counter, v, t.slot);
+        if (c == CMD_INC) counter_inc(t.ctx, d->counter, v, t.slot);
+        if (c == CMD_DEC) counter_dec(t.ctx, d->counter, v, t.slot);
+        t.last_label = -1;
+        return Outcome::FINISH;
+    }
     const ExpandedText name = t.expanded(1);
     const int16_t v = t.value_param(2);
     const uint8_t c = t.line.command();
@@ -177,6 +213,10 @@ Outcome cmd_counter(Turn& t) {
 }
 
 Outcome cmd_goto(Turn& t) {
+    if (t.plain_param(1)) {
+        t.jump_to_plain_label();
+        return Outcome::FINISH;
+    }
     t.jump(t.expanded(1).view());
     return Outcome::FINISH;
 }
@@ -444,45 +484,54 @@ void end_turn(Turn& t) {
     t.robot.ypos = static_cast<int16_t>(t.y);
 }
 
-// A line the interpreter may run: inside the program, framed (both length
-// bytes agree), with exactly the parameters its command's template has,
-// filling the line. The line and its parameters are kept in the turn. This
-// is the walk of LineView and read_param_at, written out once here because
-// it runs before every command.
-bool decode_line(Turn& t, std::span<const uint8_t> program, size_t pos) {
-    if (pos + 1 >= program.size()) return false;
-    const size_t l = program[pos];
-    if (l == 0 || pos + l + 2 > program.size() || program[pos + l + 1] != l) return false;
-    const uint8_t* line = program.data() + pos;
-    t.line = LineView(program.subspan(pos, l + 2));
-    const CommandInfo& info = command_info(line[1]);
-    const size_t end = l + 1;  // the closing length byte
-    size_t at = 2;
-    int count = 0;
-    while (at < end) {
-        if (count == info.param_count) return false;
-        RawParam& p = t.params[static_cast<size_t>(count++)];
-        const uint8_t n = line[at];
-        if (n == 0) {
-            if (end - at < IMMEDIATE_SIZE) return false;
-            p.is_string = false;
-            p.value = static_cast<uint16_t>(line[at + 1] | (line[at + 2] << 8));
-            p.text = {};
-            p.size = IMMEDIATE_SIZE;
-        } else {
-            if (end - at < size_t{n} + 1) return false;
-            const char* chars = reinterpret_cast<const char*>(line + at + 1);
-            size_t len = 0;
-            while (len < size_t{n} - 1 && chars[len] != '\0') ++len;
-            p.is_string = true;
-            p.value = 0;
-            p.text = std::string_view(chars, len);
-            p.size = size_t{n} + 1;
-        }
-        at += p.size;
+// The line at pos when the interpreter may run it (decode_program_line's
+// rules), with its parameters kept in the turn: from the program's decoded
+// form when pos is one of its line starts, else from the bytes.
+bool decode_line(Turn& t, std::span<const uint8_t> program, size_t pos, bool current) {
+    const RobotRecord& r = t.robot;
+    // The slot's decoded form stays the same object for the whole turn.
+    if (!current) {
+        t.decoded = &current_decoded_program(*t.ctx.memory, t.slot, r.program_offset,
+                                             r.program_length, program, t.decoded);
     }
-    t.param_count = count;
-    return count == info.param_count;
+    t.decoded_line = t.decoded->line_at(pos);
+    if (!t.decoded_line) {
+        if (!decode_program_line(program, pos, t.params.data(), t.param_count)) return false;
+        t.line = LineView(program.subspan(pos, size_t{program[pos]} + 2));
+        return true;
+    }
+    const DecodedLine& d = *t.decoded_line;
+    if (!d.runnable) return false;
+    t.line = LineView(program.subspan(pos, size_t{d.length} + 2));
+    t.param_count = d.param_count;
+    for (int k = 0; k < d.param_count; ++k) {
+        const DecodedParam& dp = t.decoded->param(d, k);
+        RawParam& p = t.params[static_cast<size_t>(k)];
+        p.is_string = dp.is_string;
+        p.value = dp.value;
+        p.size = dp.size;
+        p.text = dp.is_string ? std::string_view(reinterpret_cast<const char*>(program.data()) +
+                                                     dp.text_at,
+                                                 dp.text_size)
+                              : std::string_view();
+    }
+    return true;
+}
+
+// The line after the one at pos, or 0 at the end of the program. While the
+// decoded form still describes the program, the walk it made answers;
+// otherwise the bytes, taken afresh.
+size_t next_line(Turn& t, size_t pos) {
+    const RobotRecord& r = t.robot;
+    if (t.decoded && t.decoded->current(*t.ctx.memory, t.slot, r.program_offset, r.program_length)) {
+        if (const DecodedLine* l = t.decoded->line_at(pos)) {
+            const size_t next = pos + size_t{l->length} + 2;
+            return t.decoded->line_at(next) ? next : 0;
+        }
+    }
+    const RobotProgram program = t.program();
+    const size_t next = program.next_line(pos);
+    return program.is_end(next) ? 0 : next;
 }
 
 void stop_program(Turn& t) {
@@ -493,12 +542,21 @@ void command_loop(Turn& t) {
     RobotRecord& r = t.robot;
     RobotProgram program = t.program();
     const EngineHooks* hooks = t.ctx.engine ? &t.ctx.engine->hooks : nullptr;
+    const MemoryHalf half = RobotMemory::half_of(ItemKind::ROBOT, t.slot);
     for (;;) {
         t.jumped = false;
         t.advance_from_here = false;
         t.rel_command = false;
+        t.decoded_line = nullptr;
         t.start = r.program_position;
-        if (program.is_end(t.start) || !decode_line(t, program.bytes(), t.start)) {
+        // Taken afresh before a command when the program may have moved
+        // inside robot memory (others grew or shrank: its record tells) or
+        // the page frame was mapped anew.
+        const bool current =
+            t.decoded &&
+            t.decoded->current(*t.ctx.memory, t.slot, r.program_offset, r.program_length);
+        if (!current || !t.ctx.memory->still_shows(half)) program = t.program();
+        if (program.is_end(t.start) || !decode_line(t, program.bytes(), t.start, current)) {
             stop_program(t);
             break;
         }
@@ -507,6 +565,7 @@ void command_loop(Turn& t) {
             hooks->robot_command(t.ctx, t.slot, static_cast<int>(t.start));
         }
         const Outcome outcome = HANDLERS.handlers[command](t);
+        t.decoded_line = nullptr;
         if (outcome == Outcome::LEAVE) return;
         // A robot whose cell no longer holds it has left the board.
         if (t.board_robot && (!r.used || !find_self(t, -1))) return;
@@ -526,12 +585,9 @@ void command_loop(Turn& t) {
         } else if (!t.advance_from_here) {
             t.jumped = true;
         }
-        // Taken afresh after every command: programs move inside robot
-        // memory when others grow or shrink.
-        program = t.program();
         if (!t.jumped) {
-            const size_t next = program.next_line(r.program_position);
-            if (program.is_end(next)) {
+            const size_t next = next_line(t, r.program_position);
+            if (next == 0) {
                 stop_program(t);
                 break;
             }

@@ -27,11 +27,6 @@ std::optional<RawParam> read_param_at(std::span<const uint8_t> area, size_t at) 
     return p;
 }
 
-LineView::LineView(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return;
-    bytes_ = bytes.first(std::min(bytes.size(), size_t{bytes[0]} + 2));
-}
-
 bool LineView::well_framed() const {
     uint8_t l = length();
     return l != 0 && bytes_.size() == size_t{l} + 2 && bytes_[l + 1] == l;

@@ -10,6 +10,7 @@
 // them reads as absent, never beyond.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +43,9 @@ std::optional<RawParam> read_param_at(std::span<const uint8_t> area, size_t at);
 // One line: its bytes from the leading L, clipped to the line's L + 2 bytes.
 class LineView {
 public:
-    explicit LineView(std::span<const uint8_t> bytes);
+    explicit LineView(std::span<const uint8_t> bytes) {
+        if (!bytes.empty()) bytes_ = bytes.first(std::min(bytes.size(), size_t{bytes[0]} + 2));
+    }
 
     std::span<const uint8_t> bytes() const { return bytes_; }
     // L, or 0 when the bytes are empty (the end marker reads as L 0).

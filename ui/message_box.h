@@ -3,7 +3,7 @@
 // the message, the keys offered and the report code, and reads keys until one
 // of the offered answers; F1 opens the help of the code's topic.
 //
-// error_box() (ui/error_box.h) is how callers reach it; the answer E comes
+// error_box() (services/error_box.h) is how callers reach it; the answer E comes
 // back from here as OPT_EXIT, which error_box turns into the fatal exit.
 #pragma once
 

@@ -102,9 +102,10 @@ void counter_table_store(World& world, int i, std::string_view name, int16_t val
         e.value = value;
         if (had_name) {
             // The old name may now belong to a later entry, or to none.
-            world.counter_index.valid = false;
-        } else if (world.counter_index.valid) {
-            index_insert(world.counter_index, world, i);
+            world.counter_index.names_changed();
+        } else {
+            ++world.counter_index.names_generation;
+            if (world.counter_index.valid) index_insert(world.counter_index, world, i);
         }
         return;
     }
@@ -118,15 +119,11 @@ void reset_counter_table(World& world) {
         const std::string_view n = INVENTORY_NAMES[static_cast<size_t>(i)];
         std::memcpy(world.counters[static_cast<size_t>(i)].name, n.data(), n.size());
     }
-    world.counter_index.valid = false;
+    world.counter_index.names_changed();
 }
 
 void reindex_counters(World& world) {
-    world.counter_index.valid = false;
-}
-
-int16_t clamp_counter(int32_t value) {
-    return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+    world.counter_index.names_changed();
 }
 
 uint32_t add_to_score(uint32_t score, int32_t amount) {

@@ -15,6 +15,7 @@
 // matter to the index.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -45,10 +46,29 @@ constexpr size_t COUNTER_NAME_CHARS = 14;
 
 // The name index: open addressing over the entry numbers, each probe checked
 // against the name the entry holds now.
+// names_generation moves on whenever a name of the table may have changed
+// (a new name stored, the table reset or reindexed): readers that keep an
+// entry number for a name (a program line's counter) look again then. A copy
+// of a World starts a generation of its own, above both.
 struct CounterIndex {
     static constexpr int SLOTS = 2048;  // a power of two, twice the table
     std::array<int16_t, SLOTS> slots{};
     bool valid = false;
+    uint64_t names_generation = 0;
+
+    CounterIndex() = default;
+    CounterIndex(const CounterIndex& o) : names_generation(o.names_generation + 1) {}
+    CounterIndex& operator=(const CounterIndex& o) {
+        if (this != &o) {
+            valid = false;
+            names_generation = std::max(names_generation, o.names_generation) + 1;
+        }
+        return *this;
+    }
+    void names_changed() {
+        valid = false;
+        ++names_generation;
+    }
 };
 
 // Whether two names are the same counter name (both already cut): a..z equal
@@ -88,7 +108,9 @@ void reindex_counters(World& world);
 
 // The saturating arithmetic: 16-bit counters clamp to -32768..32767, the
 // 32-bit score to 0..4294967295.
-int16_t clamp_counter(int32_t value);
+inline int16_t clamp_counter(int32_t value) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
 uint32_t add_to_score(uint32_t score, int32_t amount);
 
 }  // namespace kw

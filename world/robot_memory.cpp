@@ -12,8 +12,18 @@ constexpr uint8_t EMPTY_PROGRAM[] = {255, 0};
 constexpr uint8_t EMPTY_TEXT[] = {1, 10, 0};
 }  // namespace
 
+static_assert(ROBOT_SLOTS == 201, "the generations and derived states are per robot slot");
+
 RobotMemory::RobotMemory(World& world, ExpandedMemory* ems, MemoryBudget& budget)
     : world_(world), ems_(ems), budget_(budget) {}
+
+void RobotMemory::program_changed(int slot) {
+    if (slot >= 0 && slot < ROBOT_SLOTS) generations_[static_cast<size_t>(slot)] = ++last_generation_;
+}
+
+void RobotMemory::all_programs_changed() {
+    for (int slot = 0; slot < ROBOT_SLOTS; ++slot) program_changed(slot);
+}
 
 MemoryHalf RobotMemory::half_of(ItemKind kind, int slot) {
     if (kind == ItemKind::SCROLL) return slot == 0 ? MemoryHalf::WORLD : MemoryHalf::BOARD;
@@ -51,6 +61,7 @@ int RobotMemory::init_robot_memory() {
 }
 
 void RobotMemory::lay_out() {
+    all_programs_changed();
     Board& b = world_.board;
     select_half(MemoryHalf::BOARD);
     uint16_t offset = 0;
@@ -92,6 +103,7 @@ void RobotMemory::release_robot_memory() {
     block_.free();
     ready_ = false;
     free_ = 0;
+    all_programs_changed();
 }
 
 void RobotMemory::select_half(MemoryHalf half) {
@@ -134,6 +146,11 @@ std::span<uint8_t> RobotMemory::item(ItemKind kind, int slot) {
 }
 
 std::span<uint8_t> RobotMemory::program(int slot) {
+    program_changed(slot);
+    return item(ItemKind::ROBOT, slot);
+}
+
+std::span<const uint8_t> RobotMemory::program_view(int slot) {
     return item(ItemKind::ROBOT, slot);
 }
 
@@ -185,6 +202,8 @@ int RobotMemory::resize_item(ItemKind kind, int slot, uint32_t new_length) {
     uint32_t s = item_slot_size(length);
     uint32_t t = item_slot_size(new_length);
     MemoryHalf half = half_of(kind, slot);
+    // Every program after it moves too; their records' offsets tell that.
+    if (kind == ItemKind::ROBOT) program_changed(slot);
     if (t == s) {
         length = static_cast<uint16_t>(new_length);
         return 0;
@@ -209,6 +228,7 @@ int RobotMemory::resize_item(ItemKind kind, int slot, uint32_t new_length) {
 }
 
 void RobotMemory::copy_bytes(ItemKind kind, int dest, int source) {
+    if (kind == ItemKind::ROBOT) program_changed(dest);
     MemoryHalf from = half_of(kind, source);
     MemoryHalf to = half_of(kind, dest);
     uint32_t length = length_of(kind, source);

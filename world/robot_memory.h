@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -36,6 +37,15 @@ constexpr uint32_t INITIAL_FREE = 61568;   // the board half after laying it out
 constexpr uint32_t item_slot_size(uint32_t length) {
     return length == 0 ? 16 : (length + 15) & ~15u;
 }
+
+// What a reader derives from a robot's program and keeps beside it (the
+// interpreter's decoded lines). RobotMemory holds it and tells, by the
+// program's generation, whether the bytes it was derived from may have
+// changed since.
+class DerivedProgram {
+public:
+    virtual ~DerivedProgram() = default;
+};
 
 class RobotMemory {
 public:
@@ -69,9 +79,42 @@ public:
 
     // A robot's program or a scroll's text in the pool. Selects the item's
     // half and leaves it selected; the bytes stay addressable until the page
-    // frame is mapped anew.
+    // frame is mapped anew. program() hands out bytes that may be written, so
+    // it counts as a change of the program (its generation moves on): write
+    // through the span before anything runs the robot again.
     std::span<uint8_t> program(int slot);
     std::span<uint8_t> text(int slot);
+    // The same bytes for reading only; the generation stays.
+    std::span<const uint8_t> program_view(int slot);
+    // Whether a span taken from the half before still shows its bytes: the
+    // half is the one selected and the page frame still shows all of it.
+    // (Where an item lies within the half is its record's business.)
+    bool still_shows(MemoryHalf half) const {
+        if (!ready_ || selected_ != half) return false;
+        if (!handles_[0]) return true;
+        const std::optional<EmsHandle>& h = handles_[half == MemoryHalf::BOARD ? 0 : 1];
+        return h && ems_->shows_whole_frame(*h);
+    }
+
+    // Moves on whenever the program's bytes may have changed: writable
+    // access, resizing, copying onto it, laying out or releasing the pool.
+    // Never repeats for a slot. Where a program lies is its record's offset
+    // and length, which anyone may write: a reader keeps those too.
+    uint64_t program_generation(int slot) const {
+        return (slot >= 0 && slot < static_cast<int>(generations_.size()))
+                   ? generations_[static_cast<size_t>(slot)]
+                   : 0;
+    }
+    // The slot's derived state (nullptr until a reader keeps one).
+    DerivedProgram* derived(int slot) const {
+        return (slot >= 0 && slot < static_cast<int>(derived_.size()))
+                   ? derived_[static_cast<size_t>(slot)].get()
+                   : nullptr;
+    }
+    void keep_derived(int slot, std::unique_ptr<DerivedProgram> d) {
+        if (slot >= 0 && slot < static_cast<int>(derived_.size()))
+            derived_[static_cast<size_t>(slot)] = std::move(d);
+    }
 
     // Unused bytes of the board half.
     uint32_t free_count() const { return free_; }
@@ -95,6 +138,8 @@ private:
     void shift_later_items(ItemKind kind, int slot, int32_t delta);
     void copy_bytes(ItemKind kind, int dest, int source);
     void lay_out();
+    void program_changed(int slot);
+    void all_programs_changed();
 
     World& world_;
     ExpandedMemory* ems_;
@@ -104,6 +149,9 @@ private:
     bool ready_ = false;
     MemoryHalf selected_ = MemoryHalf::BOARD;
     uint32_t free_ = 0;
+    uint64_t last_generation_ = 0;
+    std::array<uint64_t, 201> generations_{};
+    std::array<std::unique_ptr<DerivedProgram>, 201> derived_;
     // Copies between the halves through the page frame pass through here.
     std::array<uint8_t, 1024> bounce_{};
 };
