@@ -40,8 +40,8 @@ std::filesystem::path executable_path(const char* argv0) {
 }
 
 // The screen, input and toolkit owners over a backend's platform services.
-struct Owners {
-    explicit Owners(kw::Platform& p)
+struct DisplayOwners {
+    explicit DisplayOwners(kw::Platform& p)
         : screen(*p.display),
           charset(*p.display),
           palette(*p.display),
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     kw::StartupServices services;
 #ifdef KW_HAVE_SDL
     std::unique_ptr<kw::SdlPlatform> backend;
-    std::unique_ptr<Owners> owners;
+    std::unique_ptr<DisplayOwners> owners;
     if (kw::parse_command_line(args).outcome == kw::CommandLineOutcome::GO_ON) {
         try {
             backend = std::make_unique<kw::SdlPlatform>();
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
             std::fwrite(kw::NO_EGA_MESSAGE.data(), 1, kw::NO_EGA_MESSAGE.size(), stdout);
             return kw::EXIT_NO_EGA;
         }
-        owners = std::make_unique<Owners>(backend->services());
+        owners = std::make_unique<DisplayOwners>(backend->services());
         services.platform = &backend->services();
         services.screen = &owners->screen;
         services.charset = &owners->charset;
@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
         services.mouse = &owners->mouse;
         services.reporter = &owners->message_box;
         services.progress = &owners->meter;
+        services.toolkit = &owners->toolkit;
         services.windows = &owners->windows;
     }
 #endif

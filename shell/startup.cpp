@@ -12,6 +12,7 @@
 #include "screen/text_screen.h"
 #include "services/error_box.h"
 #include "ui/device_errors.h"
+#include "ui/toolkit.h"
 #include "world/board_store.h"
 #include "world/robot_memory.h"
 #include "world/world.h"
@@ -104,12 +105,16 @@ void set_program_display(Display& display, TextScreen& screen) {
 Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err)
     : services_(services), out_(out), err_(err), owners_(owner_services(services)) {
     if (!services_.sound_effects) services_.sound_effects = &speaker_effects_;
+    // Every refusal of the program sounds the speaker's beep: the toolkit's,
+    // and a click that finds the mouse queue full.
+    if (services_.toolkit) services_.toolkit->beep = [this] { owners_.speaker().error_beep(); };
     if (services_.mouse) {
         services_.mouse->set_error_beep([this] { owners_.speaker().error_beep(); });
     }
 }
 
 Program::~Program() {
+    if (services_.toolkit) services_.toolkit->beep = nullptr;
     if (services_.mouse) services_.mouse->set_error_beep(nullptr);
 }
 

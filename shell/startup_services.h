@@ -30,6 +30,7 @@ class Mouse;
 class Reporter;
 class ProgressMeter;
 class Music;
+class Toolkit;
 
 struct WindowColors {
     uint8_t light;
@@ -112,6 +113,8 @@ struct StartupServices {
     ProgressMeter* progress = nullptr;
     Music* music = nullptr;
 
+    // The toolkit; its refusal beep becomes the speaker's.
+    Toolkit* toolkit = nullptr;
     WindowServices* windows = nullptr;
     HelpServices* help = nullptr;
     SoundEffects* sound_effects = nullptr;

@@ -24,6 +24,7 @@
 #include "services/error_box.h"
 #include "sound/speaker.h"
 #include "tests/support/test_context.h"
+#include "ui/toolkit.h"
 #include "world/board_store.h"
 #include "world/robot_memory.h"
 #include "world/world.h"
@@ -445,7 +446,7 @@ TEST(Startup, DeviceErrorsAreAnsweredInTheCriticalErrorBox) {
         // Exit: the fatal exit.
         m.reporter.answer_next(OPT_EXIT);
         files.inject_device_error(EIO, 1);
-        files.create("C.TXT");
+        (void)files.create("C.TXT");  // E ends the program in the box
     };
     EXPECT_EQ(m.run(), EXIT_FATAL);
     EXPECT_TRUE(retried);
@@ -568,6 +569,29 @@ TEST(Startup, TheProgramsSpeakerPlaysFromTheTimersStartToShutdown) {
     program.context().speaker->error_beep();
     m.timer.advance_to_tick(m.timer.ticks() + 30);
     EXPECT_EQ(audio.sounding(), 0);
+}
+
+TEST(Startup, TheToolkitsRefusalIsTheSpeakersBeep) {
+    Machine m;
+    HeadlessAudio audio{m.timer};
+    m.platform.audio = &audio;
+    Toolkit toolkit(m.screen, m.input, m.keyboard, m.mouse);
+    StartupServices services = m.all();
+    services.sound_effects = nullptr;
+    services.toolkit = &toolkit;
+    {
+        Program program(services, m.out.file, m.err.file);
+        m.title.during = [&] {
+            toolkit.error_beep();
+            m.timer.advance_to_tick(m.timer.ticks() + 30);
+            EXPECT_EQ(audio.tones(), (std::vector<SpeakerSpan>{{Speaker::BEEP_FREQUENCY,
+                                                                 Speaker::BEEP_TICKS + 1}}));
+        };
+        EXPECT_EQ(program.run({}, ProgramLocation{}), EXIT_NORMAL);
+        program.shut_down(EXIT_NORMAL);
+    }
+    // A program that has gone leaves no beep pointing at it.
+    EXPECT_FALSE(static_cast<bool>(toolkit.beep));
 }
 
 TEST(ProgramPaths, FindsTheInstalledDataBesideTheProgram) {
