@@ -689,12 +689,22 @@ TEST(BoardCommands, HostileParametersOnRandomBoards) {
         if (rw.memory.resize_item(ItemKind::ROBOT, s, static_cast<uint32_t>(program.size())) != 0)
             continue;
         std::copy(program.begin(), program.end(), rw.memory.program(s).begin());
+        // Every third round the global robot, which has no cell, runs it too.
+        if (round % 3 == 0 && rw.memory.resize_item(ItemKind::ROBOT, GLOBAL_ROBOT,
+                                                    static_cast<uint32_t>(program.size())) == 0) {
+            std::copy(program.begin(), program.end(), rw.memory.program(GLOBAL_ROBOT).begin());
+            rw.robot(GLOBAL_ROBOT).used = 1;
+            rw.robot(GLOBAL_ROBOT).program_position = 1;
+        }
         counter_table_write(*rw.world, "x", static_cast<int16_t>(rng()));
         rw.cycles(4);
         int players = 0;
         for (int i = 0; i < LAYER_SIZE; ++i)
             players += b.level_id[static_cast<size_t>(i)] == PLAYER;
         ASSERT_LE(players, 1) << round << "\n" << listing(rw, s);
+        if (round % 3 == 0) {
+            ASSERT_EQ(rw.robot(GLOBAL_ROBOT).used, 1) << round;
+        }
     }
 }
 
