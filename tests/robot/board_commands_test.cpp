@@ -336,6 +336,10 @@ TEST(BoardCommands, Placement) {
              EXPECT_EQ(id_at(rw, 19, 8), GEM);
              EXPECT_EQ(id_at(rw, 3, 0), GEM);
          }},
+        {"REL TO COUNTERS with counters far off the board clamps",
+         "set \"xpos\" to 30000\nset \"ypos\" to -30000\nrel to counters\nput c0e Gem p00 at 0 "
+         "0\nend",
+         5, 5, nullptr, 1, [](RobotWorld& rw, int) { EXPECT_EQ(id_at(rw, 19, 0), GEM); }},
         {"REL TO SELF", "rel to self\nput c0e Gem p00 at -2 1\nend", 5, 5, nullptr, 1,
          [](RobotWorld& rw, int) { EXPECT_EQ(id_at(rw, 3, 6), GEM); }},
         {"PUT over itself ends the robot", "put c0e Gem p00 at 5 5\ninc \"x\" by 1", 5, 5, nullptr,
@@ -396,6 +400,12 @@ TEST(BoardCommands, Shooting) {
          [](RobotWorld& rw, int) {
              EXPECT_EQ(count(rw, BULLET), 1);
              EXPECT_EQ(rw.counter("x"), 1);
+         }},
+        {"SHOOT EAST twice at a breakaway wall fires both shots", "shoot east\nshoot east\nend", 2,
+         5, [](RobotWorld& rw) { put(rw, 3, 5, BREAKAWAY); }, 1,
+         [](RobotWorld& rw, int) {
+             EXPECT_NE(id_at(rw, 3, 5), BREAKAWAY);
+             EXPECT_EQ(count(rw, BULLET), 1);
          }},
         {"SHOOT with no real direction", "shoot nodir\nshoot beneath\nend", 2, 5, nullptr, 1,
          [](RobotWorld& rw, int) { EXPECT_EQ(count(rw, BULLET), 0); }},
