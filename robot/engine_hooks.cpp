@@ -11,6 +11,7 @@
 #include "game/push.h"
 #include "robot/events.h"
 #include "robot/interpreter.h"
+#include "robot/sensors.h"
 #include "sound/speaker.h"
 #include "world/context.h"
 #include "world/world.h"
@@ -33,14 +34,7 @@ void install_engine_hooks(EngineHooks& hooks) {
     hooks.push_line = push_line;
     hooks.transport = transport;
     hooks.shoot_bullet = shoot_bullet;
-    // A sensor tells the robot it names; the name is the sensor's record's
-    // field, cut where the field ends.
-    hooks.sensor_event = [](Context& ctx, int slot, std::string_view label) {
-        if (slot < 0 || slot >= SENSOR_SLOTS) return;
-        const SensorRecord& s = ctx.world->board.sensors[static_cast<size_t>(slot)];
-        send_to_robots(ctx, std::string_view(s.robot_to_mail, strnlen(s.robot_to_mail, NAME_FIELD)),
-                       label, false);
-    };
+    hooks.sensor_event = sensor_event;
 }
 
 }  // namespace kw

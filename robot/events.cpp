@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "robot/program_format.h"
+#include "robot/sensors.h"
 #include "world/context.h"
 #include "world/counter_table.h"
 #include "world/robot_memory.h"
@@ -82,7 +83,8 @@ void send_to_robots(Context& ctx, std::string_view name, std::string_view label,
             send_label(ctx, slot, label, ignore_lock);
         }
     }
-    // Sensors of that name are told too once sensors exist.
+    // The label is a command to the sensors of that name too.
+    sensor_command(ctx, name, label);
 }
 
 std::string_view builtin_label(BuiltinEvent event) {

@@ -11,6 +11,7 @@
 #include "game/engine.h"
 #include "game/find_player.h"
 #include "robot/command_table.h"
+#include "robot/commands.h"
 #include "robot/counters.h"
 #include "robot/decoded_program.h"
 #include "robot/events.h"
@@ -374,6 +375,16 @@ Outcome cmd_message_box(Turn& t) {
     return Outcome::STAY;
 }
 
+// A command of a family in its own unit sees the turn through CommandTurn.
+template <FamilyHandler F>
+Outcome family(Turn& t) {
+    CommandTurn c{t.ctx, t.world, t.slot, t.robot, t.board_robot, t.x, t.y, t.end_turn_after,
+                  t.board_changed, t.jumped, t.blocked, t.rel.first, t.rel.middle, t.rel.last,
+                  t.start, t.line.command(),
+                  std::span<const RawParam>(t.params.data(), static_cast<size_t>(t.param_count))};
+    return F(c);
+}
+
 struct Row {
     uint8_t command;
     Handler handler;
@@ -414,6 +425,50 @@ constexpr Row BUILT[] = {
     {CMD_LOOP_START, cmd_loop_start},
     {CMD_LOOP, cmd_loop},
     {CMD_ABORT_LOOP, cmd_abort_loop},
+    {4, family<cmd_go>},
+    {5, family<cmd_walk>},
+    {6, family<cmd_become>},
+    {7, family<cmd_char>},
+    {8, family<cmd_color>},
+    {9, family<cmd_gotoxy>},
+    {20, family<cmd_if_any>},
+    {21, family<cmd_if_any>},
+    {22, family<cmd_if_dir>},
+    {23, family<cmd_if_dir>},
+    {24, family<cmd_if_at>},
+    {25, family<cmd_if_self_at>},
+    {26, family<cmd_if_player_dir>},
+    {31, family<cmd_explode>},
+    {32, family<cmd_put>},
+    {53, family<cmd_send_cell>},
+    {68, family<cmd_try>},
+    {69, family<cmd_rotate>},
+    {70, family<cmd_rotate>},
+    {71, family<cmd_switch>},
+    {72, family<cmd_shoot>},
+    {73, family<cmd_laybomb>},
+    {74, family<cmd_laybomb>},
+    {75, family<cmd_projectile>},
+    {76, family<cmd_projectile>},
+    {77, family<cmd_projectile>},
+    {78, family<cmd_lazerwall>},
+    {79, family<cmd_put>},
+    {81, family<cmd_send_cell>},
+    {82, family<cmd_copyrobot>},
+    {83, family<cmd_copyrobot>},
+    {84, family<cmd_copyrobot>},
+    {85, family<cmd_duplicate>},
+    {86, family<cmd_duplicate>},
+    {99, family<cmd_send_cell>},
+    {100, family<cmd_put>},
+    {101, family<cmd_move_string>},
+    {124, family<cmd_become_kind>},
+    {125, family<cmd_become_kind>},
+    {133, family<cmd_become_kind>},
+    {134, family<cmd_become_kind>},
+    {203, family<cmd_push>},
+    {227, family<cmd_if_aligned>},
+    {232, family<cmd_move_string>},
 };
 
 struct HandlerTable {
