@@ -63,7 +63,9 @@ void update_open_door(Context& ctx, int x, int y, uint8_t param) {
 
 void update_pusher(Context& ctx, int x, int y, uint8_t param) {
     if (!slow_update(ctx)) return;
-    move_thing(ctx, x, y, param & 3, MF_PUSH);
+    // Any value above 3 moves it west, as every direction of the cell
+    // operations does.
+    move_thing(ctx, x, y, param, MF_PUSH);
 }
 
 void update_moving_wall(Context& ctx, int x, int y, uint8_t) {

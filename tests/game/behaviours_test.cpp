@@ -262,6 +262,30 @@ TEST_F(Behaviours, BulletGunsFireByTheirIntelligence) {
     }
 }
 
+TEST_F(Behaviours, AGunDrawsItsRateThenItsIntelligence) {
+    // Intelligence 1 (bits 5-6 clear): the test passes only when the drawn
+    // bits 5-6 are 0, and the gun fires when the test and the aim agree. A
+    // copy of the generator says what each update must do, which checks the
+    // order of the draws as well. The player shares the gun's row or column,
+    // so that the aim draws nothing.
+    for (const bool in_line : {true, false}) {
+        put_player_at(in_line ? 20 : 5, in_line ? 5 : 15);
+        random.seed(29);
+        Random shadow = random;
+        int shots = 0;
+        for (int k = 0; k < 400; ++k) {
+            set(5, 5, {BULLET_GUN, 15, 0x03 | (DIR_EAST << 3)});
+            set(6, 5, EMPTY_CELL);
+            bool fires = false;
+            if ((shadow.random() & 15) <= 3) fires = ((shadow.random() & 0x60) == 0) == in_line;
+            run(update_bullet_gun, 5, 5);
+            ASSERT_EQ(level(6, 5).id == BULLET, fires) << k;
+            shots += fires;
+        }
+        EXPECT_GT(shots, 0);
+    }
+}
+
 TEST_F(Behaviours, AOneShotMissileGunIsGoneAfterItsMissile) {
     put_player_at(5, 15);
     set(5, 5, {MISSILE_GUN, 9, 0x07 | (DIR_SOUTH << 3)});
