@@ -58,6 +58,19 @@ TEST_F(Behaviours, AnimationsStepThroughTheirFrames) {
     EXPECT_EQ(level(3, 1).param, 0);
 }
 
+TEST_F(Behaviours, AThingThatMovesAheadActsOnceAnUpdate) {
+    // Runners east and south, and an explosion growing east: each goes one
+    // cell, though the cells they reach are still to be visited.
+    set(3, 3, {RUNNER, 12, DIR_EAST});
+    set(3, 6, {RUNNER, 12, DIR_SOUTH});
+    set(3, 12, {EXPLOSION, 0, 0x50});
+    update_board(ctx());
+    EXPECT_EQ(level(4, 3).id, RUNNER);
+    EXPECT_EQ(level(3, 7).id, RUNNER);
+    EXPECT_EQ(level(4, 12), (Cell{EXPLOSION, 0, 0x40}));
+    EXPECT_EQ(level(5, 12), EMPTY_CELL);
+}
+
 TEST_F(Behaviours, AnOpenGateClosesWithItsSound) {
     set(3, 3, {OPEN_GATE, 9, 2});
     run(update_open_gate, 3, 3);
