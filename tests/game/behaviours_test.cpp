@@ -102,6 +102,40 @@ TEST_F(Behaviours, FireTakesSpaceOnlyWhenTheBoardSaysSo) {
     }
 }
 
+TEST_F(Behaviours, WhatFireTakesByTheBoardsSettings) {
+    struct Case {
+        Cell neighbour;
+        uint8_t BoardHeader::*setting;
+        uint8_t value;
+        bool burns;
+    };
+    const Case cases[] = {
+        {{TREE, 2, 0}, &BoardHeader::fire_burns_trees, 1, true},
+        {{TREE, 2, 0}, &BoardHeader::fire_burns_trees, 0, false},
+        {{NORMAL, 6, 0}, &BoardHeader::fire_burns_brown, 1, true},
+        {{NORMAL, 6, 0}, &BoardHeader::fire_burns_brown, 0, false},
+        {{NORMAL, 7, 0}, &BoardHeader::fire_burns_brown, 1, false},
+        {{CARPET, 2, 0}, &BoardHeader::fire_burns_fakes, 1, true},
+        {{WEB, 7, 0}, &BoardHeader::fire_burns_fakes, 0, false},
+        {{STILL_WATER, 0x19, 0}, &BoardHeader::fire_burns_fakes, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.neighbour) + " " + std::to_string(c.value));
+        clear_layers(board());
+        put_player_at(WIDTH - 1, HEIGHT - 1);
+        board().header.fire_burns_forever = 1;
+        board().header.fire_burns_trees = 0;
+        board().header.fire_burns_brown = 0;
+        board().header.fire_burns_fakes = 0;
+        board().header.*c.setting = c.value;
+        set(10, 10, {FIRE, 0, 0});
+        set(10, 9, c.neighbour);
+        random.seed(8);
+        for (int k = 0; k < 200; ++k) run(update_fire, 10, 10);
+        EXPECT_EQ(level(10, 9).id == FIRE, c.burns);
+    }
+}
+
 TEST_F(Behaviours, FireBurnsOutToAshAndHurtsTheNeighbouringPlayer) {
     put_player_at(11, 10);
     set(10, 10, {FIRE, 0, 0});
@@ -167,6 +201,38 @@ TEST_F(Behaviours, WhatAnExplosionReaches) {
     set(10, 5, {EXPLOSION, 0, 0x20});
     run(update_explosion, 10, 5);
     EXPECT_EQ(level(11, 5), (Cell{EXPLOSION, 0, 0x10}));
+}
+
+TEST_F(Behaviours, WhatABlastDoesToEachNeighbour) {
+    struct Case {
+        Cell before;
+        Cell after;
+    };
+    const Case cases[] = {
+        {{BOULDER, 7, 0}, {EXPLOSION, 0, 0x10}},       // destroyed, the blast goes on
+        {{WEB, 7, 0}, {EXPLOSION, 0, 0x10}},           // blastable before walkable
+        {{GOOP, 7, 0}, {EXPLOSION, 0, 0x10}},          // covered, shows again later
+        {{MISSILE, 8, 0}, {EXPLOSION, 0, 0x40}},       // detonates
+        {{EYE, 15, 0x3F}, {EXPLOSION, 0, 0x40}},       // detonates
+        {{SLIMEBLOB, 2, 0x80}, {SLIMEBLOB, 2, 0x80}},  // invincible
+        {{SLIMEBLOB, 2, 0x40}, {EXPLOSION, 0, 0x10}},
+        {{GHOST, 7, 0x08}, {GHOST, 7, 0x08}},  // invincible
+        {{GHOST, 7, 0x07}, {EXPLOSION, 0, 0x10}},
+        {{NORMAL, 14, 0}, {NORMAL, 14, 0}},  // stops the blast
+        {{SENSOR, 9, 0}, {SENSOR, 9, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.before));
+        clear_layers(board());
+        put_player_at(WIDTH - 1, HEIGHT - 1);
+        set(11, 5, c.before);
+        set(10, 5, {EXPLOSION, 0, 0x20});
+        run(update_explosion, 10, 5);
+        EXPECT_EQ(level(11, 5), c.after);
+        if (c.before.id == GOOP) {
+            EXPECT_EQ(under(11, 5).id, GOOP);
+        }
+    }
 }
 
 TEST_F(Behaviours, AnExplosionOverWaterOrAnEntranceShowsItAgain) {
