@@ -4,13 +4,14 @@
 #include <array>
 #include <bitset>
 
+#include "game/behaviours.h"
 #include "game/cell_ops.h"
 #include "game/engine.h"
 #include "game/find_player.h"
 #include "game/projectiles.h"
 #include "game/rotators.h"
-#include "world/things.h"
 #include "world/context.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace kw {
@@ -47,6 +48,43 @@ constexpr BehaviourTable make_table() {
     t.rows[SEEKER] = update_seeker;
     t.rows[CW_ROTATE] = update_cw_rotate;
     t.rows[CCW_ROTATE] = update_ccw_rotate;
+    // Animations and elements.
+    t.rows[ICE] = update_ice;
+    t.rows[LAVA] = update_lava;
+    t.rows[ENERGIZER] = update_energizer;
+    t.rows[LIFE] = update_life;
+    for (int id = WHIRLPOOL; id <= WHIRLPOOL4; ++id) t.rows[id] = update_whirlpool;
+    t.rows[TRANSPORT] = update_transport;
+    t.rows[MINE] = update_mine;
+    t.rows[OPEN_GATE] = update_open_gate;
+    t.rows[FIRE] = update_fire;
+    // Bombs and explosions.
+    t.rows[LIT_BOMB] = update_lit_bomb;
+    t.rows[EXPLOSION] = update_explosion;
+    // Doors, pushers and moving walls.
+    t.rows[OPEN_DOOR] = update_open_door;
+    t.rows[PUSHER] = update_pusher;
+    for (int id = N_MOVING_WALL; id <= W_MOVING_WALL; ++id) t.rows[id] = update_moving_wall;
+    // Creatures.
+    t.rows[SNAKE] = update_snake;
+    t.rows[EYE] = update_eye;
+    t.rows[THIEF] = update_thief;
+    t.rows[SLIMEBLOB] = update_slimeblob;
+    t.rows[RUNNER] = update_runner;
+    t.rows[GHOST] = update_ghost;
+    t.rows[DRAGON] = update_dragon;
+    t.rows[FISH] = update_fish;
+    t.rows[SHARK] = update_shark;
+    t.rows[SPIDER] = update_spider;
+    t.rows[GOBLIN] = update_goblin;
+    t.rows[SPITTING_TIGER] = update_spitting_tiger;
+    t.rows[BEAR] = update_bear;
+    t.rows[BEAR_CUB] = update_bear_cub;
+    // Guns.
+    t.rows[BULLET_GUN] = update_bullet_gun;
+    t.rows[SPINNING_GUN] = update_spinning_gun;
+    t.rows[MISSILE_GUN] = update_missile_gun;
+    t.rows[LAZER_GUN] = update_lazer_gun;
     return t;
 }
 constexpr BehaviourTable BEHAVIOURS = make_table();

@@ -4,8 +4,8 @@
 // label during the update their second turn.
 //
 // What each thing does is one row of a table by thing id
-// (game/board_update.cpp). A thing whose row is empty does nothing yet; the
-// behaviours of the other things fill their rows.
+// (game/board_update.cpp); the behaviours other than robots, rotators and
+// projectiles are game/behaviours.h. A thing without a row does nothing.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@ struct Context;
 // A thing's behaviour, run with its cell and parameter.
 using ThingBehaviour = void (*)(Context& ctx, int x, int y, uint8_t param);
 
-// The row of a thing id; nullptr when the thing does nothing (yet).
+// The row of a thing id; nullptr when the thing does nothing when updated.
 ThingBehaviour thing_behaviour(uint8_t id);
 
 void update_board(Context& ctx);

@@ -6,15 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "game/cell_ops.h"
 #include "game/engine.h"
-#include "world/things.h"
 #include "tests/support/robot_world.h"
+#include "world/things.h"
 
 namespace kw {
 namespace {
@@ -34,14 +36,20 @@ struct BoardUpdate : ::testing::Test {
     Board& board() { return rw.world->board; }
 };
 
-TEST_F(BoardUpdate, TheRowsOfTheBuiltBehavioursAreFilled) {
-    // The things that act so far: robots, projectiles and rotators; every
-    // other row stays empty until its behaviour comes.
-    const std::set<int> built = {ROBOT,  PUSHABLE_ROBOT, BULLET,    SHOOTING_FIRE,
-                                 MISSILE, LAZER,         SEEKER,    CW_ROTATE,
-                                 CCW_ROTATE};
+// Every thing the catalogue marks as updated has its behaviour; a missing row
+// would make it silently do nothing. A thing that is updated but does
+// nothing would be listed here with the reason; there is none. A row for a
+// thing that is not updated would never run.
+TEST_F(BoardUpdate, EveryUpdatedThingHasItsBehaviour) {
+    const std::map<int, std::string> does_nothing_when_updated = {};
     for (int id = 0; id < THING_COUNT; ++id) {
-        EXPECT_EQ(thing_behaviour(static_cast<uint8_t>(id)) != nullptr, built.count(id) == 1) << id;
+        SCOPED_TRACE(std::string(thing_name(static_cast<uint8_t>(id))));
+        const bool has_row = thing_behaviour(static_cast<uint8_t>(id)) != nullptr;
+        if (is_updated(static_cast<uint8_t>(id))) {
+            EXPECT_TRUE(has_row || does_nothing_when_updated.count(id) == 1) << id;
+        } else {
+            EXPECT_FALSE(has_row) << id;
+        }
     }
 }
 
@@ -57,8 +65,8 @@ TEST_F(BoardUpdate, BothPassesInTheirOrder) {
     update_board(rw.ctx);
     EXPECT_EQ(rw.engine.cycle.slow_toggle, toggle ^ 1);
     using T = std::tuple<int, int, int>;
-    EXPECT_EQ(turns, (std::vector<T>{{c, 1, 0}, {a, 7, 0}, {b, 2, 1}, {-b, 2, 1}, {-a, 7, 0},
-                                     {-c, 1, 0}}));
+    EXPECT_EQ(turns, (std::vector<T>{
+                         {c, 1, 0}, {a, 7, 0}, {b, 2, 1}, {-b, 2, 1}, {-a, 7, 0}, {-c, 1, 0}}));
     // Every status was cleared at the start.
     EXPECT_EQ(rw.robot(a).status, 0);
 }
