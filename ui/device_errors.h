@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "ui/error_box.h"
+#include "services/error_box.h"
 
 namespace kw {
 

@@ -11,8 +11,8 @@
 #include "platform/files.h"
 #include "platform/memory_budget.h"
 #include "platform/platform.h"
-#include "sound/music.h"
-#include "ui/error_box.h"
+#include "services/music.h"
+#include "services/error_box.h"
 #include "ui/selectors.h"
 #include "world/board_store.h"
 #include "world/context.h"
@@ -170,14 +170,16 @@ int choose_file(Toolkit& tk, Context& ctx, std::optional<std::string_view> mask,
                                             static_cast<int>(entries.size()), 15);
         // 8.
         if (chosen < 0) {
-            files.set_current_directory(start_dir);
+            // Going back is all that is left to do; a failure changes nothing.
+            (void)files.set_current_directory(start_dir);
             return 1;
         }
         const Entry& e = entries[static_cast<size_t>(chosen)];
         // 9.
         if (e.kind == EntryKind::DIRECTORY) {
             const std::filesystem::path here(files.current_directory());
-            files.set_current_directory(
+            // A directory that cannot be entered leaves the list where it was.
+            (void)files.set_current_directory(
                 (e.name == ".." ? here.parent_path() : here / e.name).string());
             continue;
         }

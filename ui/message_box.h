@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/error_box.h"
+#include "services/error_box.h"
 #include "ui/toolkit.h"
 
 namespace kw {

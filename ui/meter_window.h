@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "ui/progress_meter.h"
+#include "services/progress_meter.h"
 #include "ui/toolkit.h"
 
 namespace kw {

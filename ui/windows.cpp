@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "screen/mouse.h"
-#include "ui/error_box.h"
+#include "services/error_box.h"
 #include "ui/message_box.h"
 
 namespace kw {

@@ -445,7 +445,7 @@ TEST(Startup, DeviceErrorsAreAnsweredInTheCriticalErrorBox) {
         // Exit: the fatal exit.
         m.reporter.answer_next(OPT_EXIT);
         files.inject_device_error(EIO, 1);
-        files.create("C.TXT");
+        (void)files.create("C.TXT");  // ends the program in the box
     };
     EXPECT_EQ(m.run(), EXIT_FATAL);
     EXPECT_TRUE(retried);

@@ -8,7 +8,7 @@
 
 #include "screen/text_dump.h"
 #include "tests/support/screen_fixture.h"
-#include "ui/error_box.h"
+#include "services/error_box.h"
 #include "ui/headless_driver.h"
 #include "ui/meter_window.h"
 #include "ui/windows.h"

@@ -104,7 +104,7 @@ protected:
 TEST_F(DeviceErrorBox, TheBoxAsShown) {
     DriverRun r = d.run("nomouse", [&](Toolkit&) {
         files().inject_device_error(EROFS, 1);
-        files().create("A.TXT");
+        (void)files().create("A.TXT");  // the box is what is looked at
     });
     ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
     EXPECT_EQ(dump_cells(r.dump, 10, 32, 17), " CRITICAL ERROR: ");
@@ -148,7 +148,7 @@ TEST_F(DeviceErrorBox, ExitEndsTheProgramAndASaveLeavesNoFileBehind) {
     const auto size = std::filesystem::file_size(t.dir.path + "/KEEP.KWT");
     DriverRun r = d.run("nomouse\ntype \"e\"", [&](Toolkit&) {
         files().inject_device_error(EIO, 1);
-        save_world(t.ctx, hooks, "KEEP.KWT", false);
+        (void)save_world(t.ctx, hooks, "KEEP.KWT", false);
     });
     EXPECT_EQ(r.end, RunEnd::FATAL_EXIT);
     EXPECT_EQ(std::filesystem::file_size(t.dir.path + "/KEEP.KWT"), size);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/screen_fixture.h"
-#include "ui/error_box.h"
+#include "services/error_box.h"
 #include "ui/headless_driver.h"
 #include "ui/message_box.h"
 

@@ -23,7 +23,7 @@
 
 #include "tools/kwtool/commands.h"
 #include "ui/dialog.h"
-#include "ui/error_box.h"
+#include "services/error_box.h"
 #include "ui/headless_driver.h"
 #include "ui/meter_window.h"
 #include "ui/password_prompt.h"

@@ -19,7 +19,7 @@
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
 #include "ui/dialog.h"
-#include "ui/error_box.h"
+#include "services/error_box.h"
 #include "ui/message_box.h"
 #include "ui/toolkit.h"
 
