@@ -7,6 +7,7 @@
 
 #include "game/board_update.h"
 #include "game/engine.h"
+#include "game/player.h"
 #include "game/projectiles.h"
 #include "game/push.h"
 #include "robot/events.h"
@@ -33,6 +34,8 @@ void install_engine_hooks(EngineHooks& hooks) {
     hooks.push_line = push_line;
     hooks.transport = transport;
     hooks.shoot_bullet = shoot_bullet;
+    hooks.player_move = player_move;
+    hooks.under_player_effects = under_player_effects;
     // A sensor tells the robot it names; the name is the sensor's record's
     // field, cut where the field ends.
     hooks.sensor_event = [](Context& ctx, int slot, std::string_view label) {
