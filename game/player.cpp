@@ -8,8 +8,11 @@
 #include "game/find_player.h"
 #include "game/game_cycle.h"
 #include "game/inventory.h"
+#include "screen/charset_palette.h"
 #include "screen/keyboard.h"
+#include "screen/mouse.h"
 #include "screen/random.h"
+#include "screen/text_screen.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/things.h"
@@ -156,9 +159,41 @@ bool touch_gate(Context& ctx, int i, uint8_t c, uint8_t p) {
     return false;
 }
 
+// A pop-up of a touch: the keyboard types, the pointer shows and a faded
+// screen is lit for it; afterwards the keyboard is the game's again and the
+// pointer as CURSORSTATE asks.
+class TouchPopup {
+public:
+    TouchPopup(Context& ctx, bool light_faded_screen) : ctx_(ctx) {
+        if (ctx.keyboard) ctx.keyboard->set_key_mode(KEY_MODE_NORMAL);
+        if (ctx.mouse && ctx.mouse->hide_count() > 0) ctx.mouse->show_pointer();
+        if (light_faded_screen && ctx.palette && ctx.palette->palette_faded()) {
+            if (ctx.screen) ctx.screen->clear_page(32, 7, ctx.screen->visible_page());
+            ctx.palette->fade_in_now();
+            faded_ = true;
+        }
+    }
+    ~TouchPopup() {
+        if (faded_) ctx_.palette->fade_out_now();
+        if (ctx_.mouse && engine_counter(ctx_, "CURSORSTATE") == 0 &&
+            ctx_.mouse->hide_count() == 0) {
+            ctx_.mouse->hide_pointer();
+        }
+        if (ctx_.keyboard) ctx_.keyboard->set_key_mode(KEY_MODE_GAME);
+    }
+    TouchPopup(const TouchPopup&) = delete;
+    TouchPopup& operator=(const TouchPopup&) = delete;
+
+private:
+    Context& ctx_;
+    bool faded_ = false;
+};
+
 bool ask(Context& ctx, std::string_view question) {
     PlayerPrompts* prompts = ctx.engine ? ctx.engine->prompts : nullptr;
-    return prompts && prompts->ask_yes_no(ctx, question);
+    if (!prompts) return false;
+    TouchPopup popup(ctx, true);
+    return prompts->ask_yes_no(ctx, question);
 }
 
 // The chest gives what it holds; it stays whatever it held.
@@ -250,14 +285,12 @@ void touch_robot(Context& ctx, int i, int dir) {
 void read_scroll(Context& ctx, int i, bool sign) {
     World& w = *ctx.world;
     const uint8_t slot = w.board.level_param[i];
-    Keyboard* keys = ctx.keyboard;
-    if (keys) keys->set_key_mode(KEY_MODE_NORMAL);
+    TouchPopup popup(ctx, false);
     sfx(ctx, 47);
     PlayerPrompts* prompts = ctx.engine ? ctx.engine->prompts : nullptr;
     if (prompts && slot >= 1 && slot < SCROLL_SLOTS && w.board.scrolls[slot].used) {
         prompts->read_scroll(ctx, slot, sign);
     }
-    if (keys) keys->set_key_mode(KEY_MODE_GAME);
 }
 
 // A thing that hurts and dies: it is removed and the player may step into its

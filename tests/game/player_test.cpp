@@ -11,6 +11,7 @@
 #include "game/engine.h"
 #include "game/game_cycle.h"
 #include "game/inventory.h"
+#include "screen/keyboard.h"
 #include "tests/game/board_fixture.h"
 #include "world/world_ops.h"
 
@@ -28,11 +29,15 @@ public:
         answers.pop_front();
         return a;
     }
-    void read_scroll(Context&, int slot, bool sign) override { read.push_back({slot, sign}); }
+    void read_scroll(Context& ctx, int slot, bool sign) override {
+        read.push_back({slot, sign});
+        if (ctx.keyboard) modes.push_back(ctx.keyboard->key_mode());
+    }
 
     std::deque<bool> answers;
     std::vector<std::string> questions;
     std::vector<std::pair<int, bool>> read;
+    std::vector<int> modes;  // the keyboard's mode while a scroll is read
 };
 
 class PlayerTest : public BoardFixture {
@@ -558,6 +563,11 @@ TEST_F(PlayerTest, RobotsAreToldOfTheTouchAndAPushableOneIsPushed) {
 }
 
 TEST_F(PlayerTest, ScrollsAndSignsAreRead) {
+    // The keyboard types while the text is up and is the game's afterwards.
+    Keyboard keyboard(t.platform.input);
+    keyboard.install_keyboard(false);
+    keyboard.set_key_mode(KEY_MODE_GAME);
+    ctx().keyboard = &keyboard;
     const int scroll = find_free_scroll(board(), true);
     set(6, 5, {SCROLL, 15, static_cast<uint8_t>(scroll)});
     const int sign = find_free_scroll(board(), true);
@@ -569,6 +579,9 @@ TEST_F(PlayerTest, ScrollsAndSignsAreRead) {
     EXPECT_EQ(at(), std::make_pair(6, 5));
     EXPECT_EQ(board().scrolls[scroll].used, 0);  // the read scroll's record is free again
     EXPECT_EQ(sounds, (std::vector<int>{47, 47}));
+    EXPECT_EQ(prompts.modes, (std::vector<int>{KEY_MODE_NORMAL, KEY_MODE_NORMAL}));
+    EXPECT_EQ(keyboard.key_mode(), KEY_MODE_GAME);
+    ctx().keyboard = nullptr;
 }
 
 TEST_F(PlayerTest, PushingALine) {
