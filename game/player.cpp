@@ -302,6 +302,15 @@ bool hurt_and_die(Context& ctx, int i, uint8_t id) {
     return w.board.level_id[i] != GOOP && !w.board.header.restart_if_hurt;
 }
 
+// An entrance the player comes onto: its sound, and a change to the board it
+// names when that is another board that exists.
+void reach_entrance(Context& ctx, uint8_t id, uint8_t color, uint8_t board) {
+    sfx(ctx, 37);
+    if (board != ctx.world->current_board && board_exists(ctx, board)) {
+        set_pending_change(ctx, board, PENDING_ENTRANCE, color, id);
+    }
+}
+
 // The player stands at (px, py) and steps into (x, y).
 void step_in(Context& ctx, int px, int py, int x, int y, int dir) {
     World& w = *ctx.world;
@@ -621,11 +630,7 @@ int player_move(Context& ctx, int dir) {
         return 0;
     }
     if (flags & ENTRANCE) {
-        sfx(ctx, 37);
-        const uint8_t target = b.level_param[i];
-        if (target != w.current_board && board_exists(ctx, target)) {
-            set_pending_change(ctx, target, PENDING_ENTRANCE, b.level_color[i], t);
-        }
+        reach_entrance(ctx, t, b.level_color[i], b.level_param[i]);
         step_in(ctx, px, py, x, y, dir);
         return 0;
     }
@@ -641,6 +646,12 @@ int player_move(Context& ctx, int dir) {
             if (b.level_id[from] == PLAYER) remove_thing_at(w, from);
             w.game.under_player = after;
             record_direction(w, dir);
+            // Carried onto an entrance, he goes through it as if he had
+            // walked onto it.
+            const int at = cell_index(b, w.game.player_x, w.game.player_y);
+            if (valid_index(at) && is_entrance(b.under_id[at])) {
+                reach_entrance(ctx, b.under_id[at], b.under_color[at], b.under_param[at]);
+            }
             return 1;
         }
         // A hurt on a board that restarts, or a robot told of the touch,

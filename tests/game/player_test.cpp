@@ -671,6 +671,23 @@ TEST_F(PlayerTest, ATransportCarriesHimAndHisOldCellGetsBackWhatHeCovered) {
     EXPECT_EQ(level(5, 5), (Cell{FLOOR, 3, 0}));
     EXPECT_EQ(under(5, 5), (Cell{CARPET, 4, 0}));
     EXPECT_EQ(board().header.player_dirs & 15, DIR_EAST + 1);
+    EXPECT_EQ(engine.cycle.pending.board, -1);
+}
+
+TEST_F(PlayerTest, ATransportOntoAnEntranceTakesHimThrough) {
+    add_board(4);
+    put_player_at(5, 5);
+    set(6, 5, {TRANSPORT, 7, 2});
+    set(7, 5, {CAVE, 0x2B, 4});
+    sounds.clear();
+    EXPECT_EQ(move(DIR_EAST), 1);
+    EXPECT_EQ(at(), std::make_pair(7, 5));
+    EXPECT_EQ(under(7, 5), (Cell{CAVE, 0x2B, 4}));
+    EXPECT_EQ(engine.cycle.pending.board, 4);
+    EXPECT_EQ(engine.cycle.pending.mode, PENDING_ENTRANCE);
+    EXPECT_EQ(engine.cycle.pending.a, 0x2B);
+    EXPECT_EQ(engine.cycle.pending.b, CAVE);
+    EXPECT_EQ(sounds, (std::vector<int>{27, 37}));  // the transport's, then the entrance's
 }
 
 TEST_F(PlayerTest, TheCellUnderHim) {
