@@ -426,7 +426,10 @@ TouchResult touch_thing(Context& ctx, int x, int y, int dir) {
     const uint8_t t = b.level_id[i];
     const uint8_t c = b.level_color[i];
     const uint8_t p = b.level_param[i];
+    // A hurt on a board that restarts may have put the player into the cell:
+    // only the thing that was touched is taken away.
     auto removed = [&] {
+        if (b.level_id[i] != t) return TOUCH_STAYS;
         remove_at(ctx, i);
         return TOUCH_STEP_IN;
     };

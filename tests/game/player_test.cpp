@@ -501,6 +501,16 @@ TEST_F(PlayerTest, HurtsAndCreatures) {
     set(6, 5, {THIEF, 2, 0x80});
     move(DIR_EAST);
     EXPECT_EQ(count("GEMS"), 0);  // ... one with it set two, and GEMS stops at 0
+    // A restart position on the ghost itself: the hurt puts him there, and
+    // the ghost's removal does not take him away again.
+    board().header.restart_if_hurt = 1;
+    put_player_at(5, 5);
+    world().game.restart_x = 6;
+    world().game.restart_y = 5;
+    set(6, 5, {GHOST, 7, 0});
+    move(DIR_EAST);
+    EXPECT_EQ(level(6, 5).id, PLAYER);
+    EXPECT_EQ(at(), std::make_pair(6, 5));
     // A creature that hurts and dies over Goop leaves him out of the Goop.
     board().header.restart_if_hurt = 0;
     put_player_at(5, 5);
