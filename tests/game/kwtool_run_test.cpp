@@ -96,8 +96,8 @@ TEST_F(RunTool, KeysComeFromTheScript) {
         << text_of(s.read("b.json"));
 }
 
-// The player walks from the script over two gems, a key, its door and a fish
-// that hurts, then down and onto the stairs to board 1.
+// The player walks from the script over two gems, a key and a fish that
+// hurts, opens the key's door and goes onto the stairs under it to board 1.
 TEST_F(RunTool, ThePlayerWalksFromTheScriptToAnotherBoard) {
     s.t.store.make_current(0);
     Board& b = s.board();
@@ -111,9 +111,11 @@ TEST_F(RunTool, ThePlayerWalksFromTheScriptToAnotherBoard) {
     put(5, 6, GEM, 0x0A, 0);
     put(6, 6, GEM, 0x0A, 0);
     put(7, 6, KEY, 0x0C, 0);
-    put(8, 6, DOOR, 0x0C, 8);
-    put(9, 6, FISH, 0x01, 0x40);
-    put(11, 7, STAIRS, 0x1A, 1);
+    put(8, 6, FISH, 0x01, 0x40);
+    put(9, 6, DOOR, 0x0C, 8);
+    s.board().under_id[9 + 6 * w] = STAIRS;
+    s.board().under_color[9 + 6 * w] = 0x1A;
+    s.board().under_param[9 + 6 * w] = 1;
     s.t.store.store_current();
     s.t.store.new_board(1, false);
     s.board().header.board_width = 20;
@@ -124,16 +126,17 @@ TEST_F(RunTool, ThePlayerWalksFromTheScriptToAnotherBoard) {
     ASSERT_EQ(s.save("WALK.KWT"), 0);
 
     std::string script = "at 300\n";
-    auto step = [&](const char* key) {
-        script += std::string("down ") + key + "\nwait 10\nup " + key + "\nwait 400\n";
+    // Each step waits for its sound; the one that opens the door only for
+    // the door's, so that he is through before it swings back.
+    auto step = [&](int wait) {
+        script += "down RIGHT\nwait 10\nup RIGHT\nwait " + std::to_string(wait) + "\n";
     };
-    for (int i = 0; i < 6; ++i) step("RIGHT");
-    step("DOWN");
-    step("RIGHT");
-    step("RIGHT");
+    for (int i = 0; i < 4; ++i) step(400);
+    step(90);
+    step(400);
     s.write("walk.txt", std::vector<uint8_t>(script.begin(), script.end()));
     ASSERT_EQ(kwtool(s.t.dir.path,
-                     "run WALK.KWT --cycles 700 --keys walk.txt --state s.json --screen s.png "
+                     "run WALK.KWT --cycles 500 --keys walk.txt --state s.json --screen s.png "
                      "--audio s.wav"),
               0)
         << text_of(s.read("stderr.txt"));

@@ -46,17 +46,19 @@ std::vector<uint16_t> effect_frequencies(int effect) {
 // One step: the arrow is held for about a cycle and a half, then the script
 // waits long enough for the step's sound to end (the key's runs 342 ticks;
 // an effect asked for while another plays is not heard).
-std::string step(const char* key) {
-    return std::string("down ") + key + "\nwait 10\nup " + key + "\nwait 400\n";
+std::string step(const char* key, int wait = 400) {
+    return std::string("down ") + key + "\nwait 10\nup " + key + "\nwait " + std::to_string(wait) +
+           "\n";
 }
 
-TEST(PlayerReplay, GemsAKeyADoorAHurtAndTheStairs) {
+TEST(PlayerReplay, GemsAKeyAHurtTheDoorAndTheStairs) {
     TestContext t;
     Context& ctx = t.ctx;
     World& w = *t.world;
-    // Board 0: row 2 from the player east: two gems, a red key, its locked
-    // door (opening north), a fish that hurts on dry land; the stairs to
-    // board 1 one row down.
+    // Board 0: row 2 from the player east: two gems, a red key, a fish that
+    // hurts on dry land, and the key's locked door (opening north) over the
+    // stairs to board 1. The player goes through as soon as the door's sound
+    // has played, well before an open door swings back.
     Board& b = w.board;
     clear_layers(b);
     b.header.board_width = 20;
@@ -65,9 +67,12 @@ TEST(PlayerReplay, GemsAKeyADoorAHurtAndTheStairs) {
     put(b, 2, 2, GEM, 0x0A);
     put(b, 3, 2, GEM, 0x0A);
     put(b, 4, 2, KEY, 0x0C);
-    put(b, 5, 2, DOOR, 0x0C, 8);
-    put(b, 6, 2, FISH, 0x01, 0x40);
-    put(b, 8, 3, STAIRS, 0x1A, 1);
+    put(b, 5, 2, FISH, 0x01, 0x40);
+    put(b, 6, 2, DOOR, 0x0C, 8);
+    const int door = cell_index(b, 6, 2);
+    b.under_id[door] = STAIRS;
+    b.under_color[door] = 0x1A;
+    b.under_param[door] = 1;
     t.store.store_current();
     // Board 1: its stairs back at (3, 4).
     t.store.new_board(1, false);
@@ -95,9 +100,9 @@ TEST(PlayerReplay, GemsAKeyADoorAHurtAndTheStairs) {
     keyboard.set_key_mode(KEY_MODE_GAME);
 
     std::string script = "nomouse\nwait 20\n";
-    for (int i = 0; i < 6; ++i) script += step("RIGHT");
-    script += step("DOWN");
-    for (int i = 0; i < 2; ++i) script += step("RIGHT");
+    for (int i = 0; i < 4; ++i) script += step("RIGHT");
+    script += step("RIGHT", 90);  // the door opens
+    script += step("RIGHT");
     ASSERT_TRUE(p.input.load_text(script));
 
     std::vector<std::string> messages;
@@ -130,12 +135,13 @@ TEST(PlayerReplay, GemsAKeyADoorAHurtAndTheStairs) {
     EXPECT_EQ(w.game.score, 2u);
     EXPECT_EQ(engine_counter(ctx, "HEALTH"), w.header.starting_health - w.things.id_damage[FISH]);
     for (uint8_t k : w.game.keys) EXPECT_EQ(k, 127);  // the key opened the door
-    EXPECT_EQ(messages, (std::vector<std::string>{"You grab the key.",
-                                                  "You unlock and open the door.", "Ouch!"}));
-    // Before the stairs: gems, key, door and fish gone from the row.
-    EXPECT_EQ(row2, "Space Space Space Space Space Space Space Space ");
+    EXPECT_EQ(messages, (std::vector<std::string>{"You grab the key.", "Ouch!",
+                                                  "You unlock and open the door."}));
+    // Before the stairs: gems, key and fish gone from the row, the player
+    // by the open door's cell, which shows the stairs.
+    EXPECT_EQ(row2, "Space Space Space Space Player Stairs Space Space ");
 
-    EXPECT_EQ(effects, (std::vector<int>{0, 0, 8, 20, 21, 37}));
+    EXPECT_EQ(effects, (std::vector<int>{0, 0, 8, 21, 20, 37}));
     std::vector<uint16_t> expected;
     for (int e : effects) {
         for (uint16_t f : effect_frequencies(e)) {
