@@ -785,6 +785,14 @@ TEST_F(PlayerTest, AnyBytesAroundHimAreSafe) {
         for (int i = WIDTH; i < 100; ++i) ASSERT_EQ(board().level_id[i], 0) << i;
         engine.cycle.pending = PendingChange{};
     }
+    // Nothing outside the board's used area was written.
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (x < WIDTH && y < HEIGHT) continue;
+            ASSERT_EQ(level(x, y), EMPTY_CELL) << x << "," << y;
+            ASSERT_EQ(under(x, y), EMPTY_CELL) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace
