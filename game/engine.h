@@ -21,6 +21,7 @@
 namespace kw {
 
 struct Context;
+class PlayerPrompts;
 
 // How the player arrives on the board of a pending change.
 enum PendingMode : int8_t {
@@ -109,6 +110,9 @@ struct EngineHooks {
 struct Engine {
     CycleState cycle;
     EngineHooks hooks;
+    // The questions and scroll reading of the player's touches
+    // (game/player.h); none: every question is answered No.
+    PlayerPrompts* prompts = nullptr;
 };
 
 }  // namespace kw

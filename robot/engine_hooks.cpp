@@ -7,6 +7,7 @@
 
 #include "game/board_update.h"
 #include "game/engine.h"
+#include "game/player.h"
 #include "game/projectiles.h"
 #include "game/push.h"
 #include "robot/events.h"
@@ -34,6 +35,8 @@ void install_engine_hooks(EngineHooks& hooks) {
     hooks.push_line = push_line;
     hooks.transport = transport;
     hooks.shoot_bullet = shoot_bullet;
+    hooks.player_move = player_move;
+    hooks.under_player_effects = under_player_effects;
     hooks.sensor_event = sensor_event;
 }
 

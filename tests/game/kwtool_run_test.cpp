@@ -96,6 +96,62 @@ TEST_F(RunTool, KeysComeFromTheScript) {
         << text_of(s.read("b.json"));
 }
 
+// The player walks from the script over two gems, a key and a fish that
+// hurts, opens the key's door and goes onto the stairs under it to board 1.
+TEST_F(RunTool, ThePlayerWalksFromTheScriptToAnotherBoard) {
+    s.t.store.make_current(0);
+    Board& b = s.board();
+    b.header.time_limit = 0;
+    const int w = b.header.array_width;
+    auto put = [&](int x, int y, uint8_t id, uint8_t color, uint8_t param) {
+        s.board().level_id[x + y * w] = id;
+        s.board().level_color[x + y * w] = color;
+        s.board().level_param[x + y * w] = param;
+    };
+    put(5, 6, GEM, 0x0A, 0);
+    put(6, 6, GEM, 0x0A, 0);
+    put(7, 6, KEY, 0x0C, 0);
+    put(8, 6, FISH, 0x01, 0x40);
+    put(9, 6, DOOR, 0x0C, 8);
+    s.board().under_id[9 + 6 * w] = STAIRS;
+    s.board().under_color[9 + 6 * w] = 0x1A;
+    s.board().under_param[9 + 6 * w] = 1;
+    s.t.store.store_current();
+    s.t.store.new_board(1, false);
+    s.board().header.board_width = 20;
+    s.board().header.board_height = 10;
+    std::strcpy(s.world().board_names[1], "Below");
+    put(3, 4, STAIRS, 0x1A, 0);
+    s.t.store.store_current();
+    ASSERT_EQ(s.save("WALK.KWT"), 0);
+
+    std::string script = "at 300\n";
+    // Each step waits for its sound; the one that opens the door only for
+    // the door's, so that he is through before it swings back.
+    auto step = [&](int wait) {
+        script += "down RIGHT\nwait 10\nup RIGHT\nwait " + std::to_string(wait) + "\n";
+    };
+    for (int i = 0; i < 4; ++i) step(400);
+    step(90);
+    step(400);
+    s.write("walk.txt", std::vector<uint8_t>(script.begin(), script.end()));
+    ASSERT_EQ(kwtool(s.t.dir.path,
+                     "run WALK.KWT --cycles 500 --keys walk.txt --state s.json --screen s.png "
+                     "--audio s.wav"),
+              0)
+        << text_of(s.read("stderr.txt"));
+    const nlohmann::json state = state_of(s.read("s.json"));
+    EXPECT_EQ(state["board"], 1) << state;
+    EXPECT_EQ(state["board_name"], "Below");
+    EXPECT_EQ(state["player"], nlohmann::json::parse(R"({"x": 3, "y": 4})"));
+    EXPECT_EQ(state["counters"]["GEMS"], 2);
+    EXPECT_EQ(state["counters"]["HEALTH"],
+              s.world().header.starting_health - s.world().things.id_damage[FISH]);
+    EXPECT_EQ(state["score"], 2);
+    // The tones of five effects and the stairs' sound: far more than silence.
+    EXPECT_GT(s.read("s.wav").size(), 44u + 4u * 44100u);
+}
+
 TEST_F(RunTool, TheBundledWorldPlays) {
     const std::string world = std::string(KW_SOURCE_DIR) + "/data/QUELLAR.KWT";
     ASSERT_EQ(kwtool(s.t.dir.path, "run '" + world + "' --cycles 100 --state q.json"), 0)
