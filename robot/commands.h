@@ -31,6 +31,7 @@ Outcome cmd_projectile(CommandTurn& t);
 Outcome cmd_lazerwall(CommandTurn& t);
 Outcome cmd_open(CommandTurn& t);
 Outcome cmd_rotate(CommandTurn& t);
+Outcome cmd_open(CommandTurn& t);
 Outcome cmd_switch(CommandTurn& t);
 Outcome cmd_push(CommandTurn& t);
 

@@ -1,5 +1,6 @@
 // Things a robot puts on the board: PUT, LAYBOMB, its projectiles; and what
 // it does to its neighbours: ROTATECW, ROTATECCW, SWITCH, PUSH.
+#include "game/player.h"
 #include "game/projectiles.h"
 #include "game/push.h"
 #include "game/rotators.h"
@@ -138,6 +139,46 @@ Outcome cmd_rotate(CommandTurn& t) {
     if (!t.board_robot || board_index(t.world.board, t.x, t.y) < 0) return Outcome::FINISH;
     rotate(t.ctx, t.x, t.y, t.command == CMD_ROTATECW);
     t.board_changed = true;
+    return Outcome::FINISH;
+}
+
+// The door or gate beside the robot is opened as the player's touch opens it
+// (keys, locks, messages, the swing); the robot stands in for the player as
+// a pushable robot, so that a door swinging into it pushes it aside.
+Outcome cmd_open(CommandTurn& t) {
+    if (!t.board_robot) return Outcome::FINISH;
+    Board& b = t.world.board;
+    const int d = turn_dir(t, 1);
+    const int own = board_index(b, t.x, t.y);
+    if (!is_real_dir(d) || own < 0) return Outcome::FINISH;
+    const CellPos n = neighbour(b, t.x, t.y, d);
+    if (!n.on_board()) return Outcome::FINISH;
+    const uint8_t target = b.level_id[static_cast<size_t>(board_index(b, n.x, n.y))];
+    if (target != DOOR && target != GATE) return Outcome::FINISH;
+    const uint8_t own_id = b.level_id[static_cast<size_t>(own)];
+    b.level_id[static_cast<size_t>(own)] = PUSHABLE_ROBOT;
+    (void)touch_thing(t.ctx, n.x, n.y, d - 1);  // the door's own messages say how it went
+    t.board_changed = true;
+    // Where the robot is now: its own cell, or one of the four beside it if
+    // the door pushed it there.
+    const auto holds_self = [&](int x, int y) {
+        const int i = board_index(b, x, y);
+        return i >= 0 && b.level_id[static_cast<size_t>(i)] == PUSHABLE_ROBOT &&
+               b.level_param[static_cast<size_t>(i)] == t.slot;
+    };
+    if (!holds_self(t.x, t.y)) {
+        bool found = false;
+        for (int dir = 1; dir <= 4 && !found; ++dir) {
+            const CellPos c = neighbour(b, t.x, t.y, dir);
+            if (c.on_board() && holds_self(c.x, c.y)) {
+                t.x = c.x;
+                t.y = c.y;
+                found = true;
+            }
+        }
+        if (!found) return Outcome::LEAVE;
+    }
+    b.level_id[static_cast<size_t>(board_index(b, t.x, t.y))] = own_id;
     return Outcome::FINISH;
 }
 

@@ -442,6 +442,7 @@ constexpr Row BUILT[] = {
     {32, family<cmd_put>},
     {53, family<cmd_send_cell>},
     {68, family<cmd_try>},
+    {50, family<cmd_open>},
     {69, family<cmd_rotate>},
     {70, family<cmd_rotate>},
     {71, family<cmd_switch>},

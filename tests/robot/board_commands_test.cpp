@@ -384,6 +384,40 @@ TEST(BoardCommands, Placement) {
         {"PUSH leaves a wall", "push east\nend", 5, 5,
          [](RobotWorld& rw) { put(rw, 6, 5, NORMAL); }, 1,
          [](RobotWorld& rw, int) { EXPECT_EQ(id_at(rw, 6, 5), NORMAL); }},
+        {"OPEN opens a door beside the robot as the player's touch does", "open east\nend", 5, 5,
+         [](RobotWorld& rw) { put(rw, 6, 5, DOOR, 0x0C, 0); }, 1,
+         [](RobotWorld& rw, int s) {
+             EXPECT_EQ(count(rw, DOOR), 0);
+             EXPECT_EQ(count(rw, OPEN_DOOR), 1);
+             EXPECT_STREQ(rw.world->board.header.bottom_message, "You open the door.");
+             EXPECT_EQ(id_at(rw, 5, 5), ROBOT);
+             EXPECT_EQ(rw.world->board.level_param[at(rw, 5, 5)], s);
+         }},
+        {"OPEN of a locked door without its key", "open east\nend", 5, 5,
+         [](RobotWorld& rw) { put(rw, 6, 5, DOOR, 0x0C, 8); }, 1,
+         [](RobotWorld& rw, int) {
+             EXPECT_EQ(id_at(rw, 6, 5), DOOR);
+             EXPECT_STREQ(rw.world->board.header.bottom_message, "The door is locked!");
+             EXPECT_EQ(id_at(rw, 5, 5), ROBOT);
+         }},
+        {"OPEN of a door that swings into the robot pushes it aside", "open east\nend", 5, 5,
+         [](RobotWorld& rw) { put(rw, 6, 5, DOOR, 0x0C, 1); }, 1,
+         [](RobotWorld& rw, int s) {
+             EXPECT_EQ(count(rw, OPEN_DOOR), 1);
+             EXPECT_EQ(count(rw, PUSHABLE_ROBOT), 0);  // its own id again
+             EXPECT_EQ(count(rw, ROBOT), 1);
+             EXPECT_EQ(rw.robot(s).xpos, 4);
+             EXPECT_EQ(id_at(rw, 4, 5), ROBOT);
+         }},
+        {"OPEN of what is no door or gate", "open east\nend", 5, 5,
+         [](RobotWorld& rw) { put(rw, 6, 5, NORMAL); }, 1,
+         [](RobotWorld& rw, int) {
+             EXPECT_EQ(id_at(rw, 6, 5), NORMAL);
+             EXPECT_EQ(rw.world->board.header.bottom_message[0], '\0');
+         }},
+        {"OPEN opens an unlocked gate", "open east\nend", 5, 5,
+         [](RobotWorld& rw) { put(rw, 6, 5, GATE, 0x0C, 0); }, 1,
+         [](RobotWorld& rw, int) { EXPECT_EQ(id_at(rw, 6, 5), OPEN_GATE); }},
         {"ROTATECW turns the neighbours", "rotatecw\nend", 5, 5,
          [](RobotWorld& rw) { put(rw, 5, 4, BOULDER); }, 1,
          [](RobotWorld& rw, int) {
