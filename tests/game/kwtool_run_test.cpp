@@ -8,20 +8,10 @@
 #include <string>
 
 #include "tests/world/world_file_fixture.h"
+#include "tests/support/kwtool_runner.h"
 
 namespace kw::test {
 namespace {
-
-int kwtool(const std::string& dir, const std::string& args) {
-    const std::string command = "cd '" + dir + "' && '" KW_KWTOOL_BIN "' " + args + " >'" + dir +
-                                "/stdout.txt' 2>'" + dir + "/stderr.txt'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string text_of(const std::vector<uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // The state a run wrote; an empty object when it is not JSON.
 nlohmann::json state_of(const std::vector<uint8_t>& bytes) {

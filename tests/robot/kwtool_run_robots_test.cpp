@@ -9,20 +9,10 @@
 
 #include "robot/program_text.h"
 #include "tests/world/world_file_fixture.h"
+#include "tests/support/kwtool_runner.h"
 
 namespace kw::test {
 namespace {
-
-int kwtool(const std::string& dir, const std::string& args) {
-    const std::string command = "cd '" + dir + "' && '" KW_KWTOOL_BIN "' " + args + " >'" + dir +
-                                "/stdout.txt' 2>'" + dir + "/stderr.txt'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string text_of(const std::vector<uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
 
 std::vector<uint8_t> program(const char* text) {
     TextAssembly a = text_to_program(text);

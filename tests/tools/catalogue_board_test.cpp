@@ -22,6 +22,7 @@
 #include "screen/thing_catalogue.h"
 #include "world/things.h"
 #include "tests/world/world_file_fixture.h"
+#include "tests/support/kwtool_runner.h"
 
 namespace kw::test {
 namespace {
@@ -228,13 +229,6 @@ struct Catalogue {
         s.t.store.store_current();
     }
 };
-
-int kwtool(const std::string& dir, const std::string& args) {
-    const std::string command = "cd '" + dir + "' && '" KW_KWTOOL_BIN "' " + args + " >'" + dir +
-                                "/stdout.txt' 2>'" + dir + "/stderr.txt'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A PCX picture as the screenshot writer codes it, decoded to colour numbers.
 struct Planes {

@@ -10,16 +10,10 @@
 #include <vector>
 
 #include "tests/world/world_file_fixture.h"
+#include "tests/support/kwtool_runner.h"
 
 namespace kw::test {
 namespace {
-
-int kwtool(const std::string& dir, const std::string& args) {
-    const std::string command = "cd '" + dir + "' && '" KW_KWTOOL_BIN "' " + args + " >'" + dir +
-                                "/stdout.txt' 2>'" + dir + "/stderr.txt'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;

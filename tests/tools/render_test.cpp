@@ -14,16 +14,10 @@
 #include "platform/renderer.h"
 #include "robot/counters.h"
 #include "tests/world/world_file_fixture.h"
+#include "tests/support/kwtool_runner.h"
 
 namespace kw::test {
 namespace {
-
-int kwtool(const std::string& dir, const std::string& args) {
-    const std::string command = "cd '" + dir + "' && '" KW_KWTOOL_BIN "' " + args + " >'" + dir +
-                                "/stdout.txt' 2>'" + dir + "/stderr.txt'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 350;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/world/world_file_fixture.h"
+#include "tests/support/kwtool_runner.h"
 
 namespace kw::test {
 namespace {
@@ -34,10 +35,6 @@ ToolRun kwtool(const std::string& dir, const std::string& args) {
     int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
-}
-
-std::string text_of(const std::vector<uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
 }
 
 TEST(WorldFileTool, NewWritesAnEmptyWorldThatInfoReads) {
