@@ -250,51 +250,50 @@ void shoot_bullet(Context& ctx, int x, int y, int dir, BulletOwner owner) {
     shoot(ctx, x, y, normal_dir(dir), owner, 0);
 }
 
-void spit_fire(Context& ctx, int x, int y, int dir) {
-    dir = normal_dir(dir);
+namespace {
+
+// A launcher's projectile in front of it: placed on walkable ground, a hurt
+// when the player stands there. The front cell's index when it holds
+// anything else, for the caller to deal with; -1 otherwise.
+int launch(Context& ctx, int x, int y, int dir, uint8_t id, uint8_t color, uint8_t param) {
     World& world = *ctx.world;
     Board& b = world.board;
     CellPos n;
     const int i = front_index(b, x, y, dir, n);
-    if (i < 0) return;
+    if (i < 0) return -1;
     const uint8_t t = b.level_id[i];
     if (is_walkable(t)) {
-        place_thing_at(world, i, SHOOTING_FIRE, 0, static_cast<uint8_t>(dir * 2));
-    } else if (t == PLAYER) {
-        hurt_by(ctx, SHOOTING_FIRE);
-    } else if (is_robot(t) && robot_named(world, b.level_param[i])) {
+        place_thing_at(world, i, id, color, param);
+        return -1;
+    }
+    if (t == PLAYER) {
+        hurt_by(ctx, id);
+        return -1;
+    }
+    return i;
+}
+
+}  // namespace
+
+void spit_fire(Context& ctx, int x, int y, int dir) {
+    dir = normal_dir(dir);
+    const int i = launch(ctx, x, y, dir, SHOOTING_FIRE, 0, static_cast<uint8_t>(dir * 2));
+    if (i < 0) return;
+    World& world = *ctx.world;
+    const Board& b = world.board;
+    if (is_robot(b.level_id[i]) && robot_named(world, b.level_param[i])) {
         tell(ctx, b.level_param[i], EVENT_SPITFIRE);
     }
 }
 
 void shoot_seeker(Context& ctx, int x, int y, int dir) {
-    dir = normal_dir(dir);
-    World& world = *ctx.world;
-    Board& b = world.board;
-    CellPos n;
-    const int i = front_index(b, x, y, dir, n);
-    if (i < 0) return;
-    const uint8_t t = b.level_id[i];
-    if (is_walkable(t)) {
-        place_thing_at(world, i, SEEKER, 0, 127);
-    } else if (t == PLAYER) {
-        hurt_by(ctx, SEEKER);
-    }
+    (void)launch(ctx, x, y, normal_dir(dir), SEEKER, 0, 127);  // anything else stops it
 }
 
 void shoot_missile(Context& ctx, int x, int y, int dir) {
     dir = normal_dir(dir);
-    World& world = *ctx.world;
-    Board& b = world.board;
-    CellPos n;
-    const int i = front_index(b, x, y, dir, n);
-    if (i < 0) return;
-    const uint8_t t = b.level_id[i];
-    if (is_walkable(t)) {
-        place_thing_at(world, i, MISSILE, world.things.missile_color, static_cast<uint8_t>(dir));
-    } else if (t == PLAYER) {
-        hurt_by(ctx, MISSILE);
-    }
+    (void)launch(ctx, x, y, dir, MISSILE, ctx.world->things.missile_color,
+                 static_cast<uint8_t>(dir));  // anything else stops it
 }
 
 void fire_lazer(Context& ctx, int x, int y, int dir, int length, uint8_t color) {
