@@ -10,7 +10,9 @@
 
 #include "game/engine.h"
 #include "game/find_player.h"
+#include "robot/command_call.h"
 #include "robot/command_table.h"
+#include "robot/commands_messages.h"
 #include "robot/counters.h"
 #include "robot/events.h"
 #include "robot/message_box.h"
@@ -334,6 +336,32 @@ Outcome cmd_message_box(Turn& t) {
     return Outcome::STAY;
 }
 
+// Families kept in units of their own see the turn through CommandCall.
+class TurnLine final : public CommandCall {
+public:
+    explicit TurnLine(Turn& turn) : t_(turn) {}
+    Context& ctx() override { return t_.ctx; }
+    uint8_t command() const override { return t_.line.command(); }
+    int slot() const override { return t_.slot; }
+    RobotRecord& robot() override { return t_.robot; }
+    int x() const override { return t_.x; }
+    int y() const override { return t_.y; }
+    uint8_t rel_middle() const override { return t_.rel.middle; }
+    std::array<uint8_t, 4> blocked() const override { return t_.blocked; }
+    int16_t value(int k) override { return t_.value_param(k); }
+    ExpandedText text(int k) override { return t_.expanded(k); }
+    void jump(std::string_view label) override { t_.jump(label); }
+
+private:
+    Turn& t_;
+};
+
+template <Outcome (*F)(CommandCall&)>
+Outcome via(Turn& t) {
+    TurnLine line(t);
+    return F(line);
+}
+
 struct Row {
     uint8_t command;
     Handler handler;
@@ -374,6 +402,31 @@ constexpr Row BUILT[] = {
     {CMD_LOOP_START, cmd_loop_start},
     {CMD_LOOP, cmd_loop},
     {CMD_ABORT_LOOP, cmd_abort_loop},
+    {102, via<message_command>},
+    {139, via<message_command>},
+    {153, via<message_command>},
+    {154, via<message_command>},
+    {155, via<message_command>},
+    {254, via<message_command>},
+    {255, via<message_command>},
+    {111, via<message_command>},
+    {112, via<message_command>},
+    {113, via<message_command>},
+    {231, via<message_command>},
+    {114, via<message_command>},
+    {202, via<message_command>},
+    {110, via<message_command>},
+    {156, via<message_command>},
+    {225, via<message_command>},
+    {229, via<message_command>},
+    {230, via<message_command>},
+    {164, via<message_command>},
+    {165, via<message_command>},
+    {159, via<message_command>},
+    {160, via<message_command>},
+    {161, via<message_command>},
+    {162, via<message_command>},
+    {163, via<message_command>},
 };
 
 struct HandlerTable {
