@@ -9,6 +9,7 @@
 #include "screen/board_view.h"
 #include "screen/charset_palette.h"
 #include "screen/random.h"
+#include "ui/dialog.h"
 #include "ui/text_entry.h"
 #include "ui/windows.h"
 #include "world/context.h"
@@ -25,6 +26,7 @@ enum MessageCommand : uint8_t {
     CMD_IF_STRING_IS_NOT = 113,
     CMD_IF_STRING_MATCHES = 114,
     CMD_MESSAGE_ROW = 139,
+    CMD_ASK = 145,
     CMD_MESSAGE_COLUMN = 153,
     CMD_CENTER_MESSAGE = 154,
     CMD_CLEAR_MESSAGE = 155,
@@ -236,6 +238,40 @@ void pull_viewport_back(BoardHeader& h) {
     }
 }
 
+// A screen faded to black would hide a robot's pop-up: while it is up the
+// screen is blank and the palette shown, and it is faded again afterwards.
+class UnfadedForPopup {
+public:
+    explicit UnfadedForPopup(Toolkit& tk)
+        : tk_(tk), faded_(tk.palette && tk.palette->palette_faded()) {
+        if (!faded_) return;
+        PointerHidden hidden(tk_);
+        tk_.screen.clear_page(' ', 0x07, tk_.page());
+        tk_.palette->fade_in_now();
+    }
+    ~UnfadedForPopup() {
+        if (faded_) tk_.palette->fade_out_now();
+    }
+    UnfadedForPopup(const UnfadedForPopup&) = delete;
+    UnfadedForPopup& operator=(const UnfadedForPopup&) = delete;
+
+private:
+    Toolkit& tk_;
+    bool faded_;
+};
+
+// ASK: Yes jumps to "YES", No and Esc to "NO". Without a toolkit the
+// question is not asked and the answer is No.
+void ask(CommandCall& line) {
+    const ExpandedText question = line.text(1);
+    int answer = -1;
+    if (Toolkit* tk = line.ctx().toolkit) {
+        UnfadedForPopup unfaded(*tk);
+        answer = ask_yes_no(*tk, question.view());
+    }
+    line.jump(answer == 0 ? "YES" : "NO");
+}
+
 // The INPUT box on the toolkit; without one (headless tools) the answer is
 // empty.
 void input_string(CommandCall& line) {
@@ -244,32 +280,29 @@ void input_string(CommandCall& line) {
     const ExpandedText prompt = line.text(1);
     std::array<char, ANSWER_CHARS + 1> answer{};
     if (Toolkit* tk = ctx.toolkit) {
-        // A screen faded to black would hide the box: it is shown on a blank
-        // screen in the palette's own colours, and faded again afterwards.
-        const bool faded = tk->palette && tk->palette->palette_faded();
+        // The screen is saved before a faded one is blanked, and put back
+        // after it is faded again.
+        save_screen(*tk);
         {
-            PointerHidden hidden(*tk);
-            save_screen(*tk);
-            if (faded) {
-                tk->screen.clear_page(' ', 0x07, tk->page());
-                tk->palette->fade_in_now();
+            UnfadedForPopup unfaded(*tk);
+            {
+                PointerHidden hidden(*tk);
+                draw_window(*tk, INPUT_LEFT, INPUT_TOP, INPUT_RIGHT, INPUT_BOTTOM, INPUT_FRAME,
+                            true, true);
+                draw_clipped(tk->screen, tk->page(), prompt.view(), INPUT_TEXT_COLUMN,
+                             INPUT_TOP + 1, PROMPT_COLOR, INPUT_TEXT_COLUMN, INPUT_RIGHT - 1);
             }
-            draw_window(*tk, INPUT_LEFT, INPUT_TOP, INPUT_RIGHT, INPUT_BOTTOM, INPUT_FRAME, true,
-                        true);
-            draw_clipped(tk->screen, tk->page(), prompt.view(), INPUT_TEXT_COLUMN, INPUT_TOP + 1,
-                         PROMPT_COLOR, INPUT_TEXT_COLUMN, INPUT_RIGHT - 1);
+            EntryField field;
+            field.buffer = answer;
+            field.max_length = ANSWER_CHARS;
+            field.x = INPUT_TEXT_COLUMN;
+            field.y = INPUT_TOP + 2;
+            field.color = ANSWER_COLOR;
+            field.mode = ENTRY_ENTER_ESC;
+            // Whatever key ends it, what was typed is the answer.
+            text_entry(*tk, field);
         }
-        EntryField field;
-        field.buffer = answer;
-        field.max_length = ANSWER_CHARS;
-        field.x = INPUT_TEXT_COLUMN;
-        field.y = INPUT_TOP + 2;
-        field.color = ANSWER_COLOR;
-        field.mode = ENTRY_ENTER_ESC;
-        // Whatever key ends it, what was typed is the answer.
-        text_entry(*tk, field);
         PointerHidden hidden(*tk);
-        if (faded) tk->palette->fade_out_now();
         restore_screen(*tk);
     }
     store_input(h, {answer.data(), strnlen(answer.data(), ANSWER_CHARS)});
@@ -333,6 +366,7 @@ Outcome message_command(CommandCall& line) {
         case CMD_DISABLE_EDGE: w.game.message_edges = 0; break;
         case CMD_ENABLE_EDGE: w.game.message_edges = 1; break;
         case CMD_INPUT_STRING: input_string(line); break;
+        case CMD_ASK: ask(line); break;
         case CMD_IF_STRING_IS:
         case CMD_IF_STRING_IS_NOT: {
             const bool same = same_text(input_of(h), line.text(1).view());

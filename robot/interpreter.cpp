@@ -410,6 +410,7 @@ constexpr Row BUILT[] = {
     {254, via<message_command>},
     {255, via<message_command>},
     {111, via<message_command>},
+    {145, via<message_command>},
     {112, via<message_command>},
     {113, via<message_command>},
     {231, via<message_command>},

@@ -366,7 +366,8 @@ TEST(MessageCommands, AnOverlongOrControlFilledPromptStaysInTheBox) {
 }
 
 TEST(MessageCommands, AFadedScreenShowsTheBoxAndIsFadedAgain) {
-    // While the box waits the screen is blank under it and the palette shown.
+    // While the box waits the screen is blank under it (the run ends there,
+    // and the palette is faded again as the turn is left).
     {
         RobotWorld rw;
         ToolkitDriver d;
@@ -377,7 +378,6 @@ TEST(MessageCommands, AFadedScreenShowsTheBoxAndIsFadedAgain) {
         ASSERT_NE(rw.add_robot(1, 1, "input string \"?\""), 0);
         const DriverRun r = d.run("nomouse", [&](Toolkit&) { rw.cycles(1); });
         EXPECT_EQ(r.end, RunEnd::SCRIPT_ENDED);
-        EXPECT_FALSE(d.palette.palette_faded());
         EXPECT_EQ(dump_cells(r.dump, 0, 0, 3), "   ");
         EXPECT_EQ(dump_colors(r.dump, 0, 0, 3), "070707");
         EXPECT_EQ(dump_cells(r.dump, 12, 5, 1), "?");
@@ -396,6 +396,43 @@ TEST(MessageCommands, AFadedScreenShowsTheBoxAndIsFadedAgain) {
         EXPECT_TRUE(d.palette.palette_faded());
         EXPECT_EQ(std::string(rw.world->board.header.input_text), "x");
     }
+}
+
+TEST(MessageCommands, AskJumpsToYesOrNo) {
+    const std::string program =
+        "set \"n\" to 4\nask \"Open door &n&?\"\nend\n: \"yes\"\nset \"j\" to 1\nend\n"
+        ": \"no\"\nset \"j\" to 2";
+    struct Answer {
+        const char* script;
+        int j;
+    };
+    const Answer cases[] = {
+        {"nomouse\npress ENTER", 1},
+        {"nomouse\npress RIGHT\npress ENTER", 2},
+        {"nomouse\npress ESC", 2},
+    };
+    for (const Answer& c : cases) {
+        SCOPED_TRACE(c.script);
+        RobotWorld rw;
+        ToolkitDriver d;
+        rw.ctx.toolkit = &d.toolkit;
+        ASSERT_NE(rw.add_robot(1, 1, program), 0) << rw.rejected;
+        const DriverRun r = d.run(c.script, [&](Toolkit&) { rw.cycles(1); });
+        EXPECT_EQ(r.end, RunEnd::RETURNED);
+        EXPECT_EQ(rw.counter("j"), c.j);
+    }
+    // The question shows its expanded text.
+    RobotWorld rw;
+    ToolkitDriver d;
+    rw.ctx.toolkit = &d.toolkit;
+    ASSERT_NE(rw.add_robot(1, 1, program), 0);
+    const DriverRun r = d.run("nomouse", [&](Toolkit&) { rw.cycles(1); });
+    EXPECT_NE(r.dump.find("Open door 4?"), std::string::npos);
+    // Without a toolkit the answer is No.
+    RobotWorld headless;
+    ASSERT_NE(headless.add_robot(1, 1, program), 0);
+    headless.cycles(1);
+    EXPECT_EQ(headless.counter("j"), 2);
 }
 
 TEST(MessageCommands, WithoutAToolkitTheAnswerIsEmpty) {

@@ -77,5 +77,47 @@ TEST(ToolkitBoxView, AClickOnTheCurrentRowIsEnter) {
     EXPECT_EQ(b.rw.counter("j"), 1);
 }
 
+TEST(ToolkitBoxView, AnyBytesDrawInsideTheirRow) {
+    // Control bytes, cut escapes and texts far longer than the row, as a
+    // world may hold them, straight to the view.
+    RobotWorld rw;
+    ToolkitDriver d;
+    ToolkitBoxView view{d.toolkit, rw.ctx};
+    std::string junk;
+    for (int i = 0; i < 300; ++i)
+        junk += static_cast<char>(i % 7 == 0 ? '~' : (i % 5 == 0 ? '\n' : i));
+    BoxPage page;
+    page.title = std::string(200, 'T');
+    const uint8_t kinds[] = {BOX_TEXT, BOX_COLOR_TEXT, BOX_CENTERED, BOX_CHOICE, BOX_IF_CHOICE};
+    for (size_t i = 0; i < page.rows.size(); ++i) {
+        page.rows[i] = BoxRow{kinds[i % 5], junk.substr(i * 3)};
+    }
+    page.rows[1] = BoxRow{BOX_COLOR_TEXT, "abc~"};
+    page.rows[2] = BoxRow{BOX_CENTERED, std::string(150, '@')};
+    d.screen.clear_page(250, 0x07, d.screen.visible_page());
+    const DriverRun r = d.run("nomouse", [&](Toolkit&) {
+        view.open();
+        view.show(page);
+    });
+    EXPECT_EQ(r.end, RunEnd::RETURNED);
+    std::string dots;
+    for (int i = 0; i < 5; ++i) dots += "·";
+    for (int row = 0; row < 25; ++row) {
+        EXPECT_EQ(dump_cells(r.dump, row, 0, 5), dots) << row;
+        EXPECT_EQ(dump_cells(r.dump, row, 75, 5), dots) << row;
+    }
+    // The body's frame and pointers are whole: nothing ran over columns 5..7
+    // or 72..74 of a text row.
+    for (int row = 6; row <= 18; ++row) {
+        EXPECT_EQ(dump_cells(r.dump, row, 5, 1), "│") << row;
+        EXPECT_EQ(dump_cells(r.dump, row, 74, 1), "│") << row;
+        EXPECT_EQ(dump_cells(r.dump, row, 72, 1), row == 12 ? " " : " ") << row;
+    }
+    EXPECT_EQ(dump_cells(r.dump, 12, 6, 2), "► ");
+    EXPECT_EQ(dump_cells(r.dump, 12, 73, 1), "◄");
+    EXPECT_EQ(dump_cells(r.dump, 4, 5, 1), "│");
+    EXPECT_EQ(dump_cells(r.dump, 4, 74, 1), "│");
+}
+
 }  // namespace
 }  // namespace kw
