@@ -27,8 +27,8 @@
 
 #include "game/engine.h"
 #include "platform/platform.h"
-#include "screen/charset_palette.h"
 #include "robot/toolkit_box_view.h"
+#include "screen/charset_palette.h"
 #include "screen/random.h"
 #include "shell/command_line.h"
 #include "shell/owners.h"
