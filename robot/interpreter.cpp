@@ -12,6 +12,7 @@
 #include "game/find_player.h"
 #include "robot/command_table.h"
 #include "robot/commands.h"
+#include "robot/commands_messages.h"
 #include "robot/counters.h"
 #include "robot/decoded_program.h"
 #include "robot/events.h"
@@ -470,6 +471,32 @@ constexpr Row BUILT[] = {
     {203, family<cmd_push>},
     {227, family<cmd_if_aligned>},
     {232, family<cmd_move_string>},
+    {102, family<message_command>},
+    {139, family<message_command>},
+    {153, family<message_command>},
+    {154, family<message_command>},
+    {155, family<message_command>},
+    {254, family<message_command>},
+    {255, family<message_command>},
+    {111, family<message_command>},
+    {145, family<message_command>},
+    {112, family<message_command>},
+    {113, family<message_command>},
+    {231, family<message_command>},
+    {114, family<message_command>},
+    {202, family<message_command>},
+    {110, family<message_command>},
+    {156, family<message_command>},
+    {225, family<message_command>},
+    {229, family<message_command>},
+    {230, family<message_command>},
+    {164, family<message_command>},
+    {165, family<message_command>},
+    {159, family<message_command>},
+    {160, family<message_command>},
+    {161, family<message_command>},
+    {162, family<message_command>},
+    {163, family<message_command>},
 };
 
 struct HandlerTable {

@@ -108,12 +108,20 @@ Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err
     // Every refusal of the program sounds the speaker's beep: the toolkit's,
     // and a click that finds the mouse queue full.
     if (services_.toolkit) services_.toolkit->beep = [this] { owners_.speaker().error_beep(); };
+    // Robots open their pop-ups (INPUT STRING) on the program's toolkit.
+    owners_.ctx().toolkit = services_.toolkit;
+    if (services_.toolkit) {
+        robot_box_ = std::make_unique<ToolkitBoxView>(*services_.toolkit, owners_.ctx());
+        owners_.ctx().robot_box = robot_box_.get();
+    }
     if (services_.mouse) {
         services_.mouse->set_error_beep([this] { owners_.speaker().error_beep(); });
     }
 }
 
 Program::~Program() {
+    owners_.ctx().robot_box = nullptr;
+    owners_.ctx().toolkit = nullptr;
     if (services_.toolkit) services_.toolkit->beep = nullptr;
     if (services_.mouse) services_.mouse->set_error_beep(nullptr);
 }

@@ -27,6 +27,7 @@
 
 #include "game/engine.h"
 #include "platform/platform.h"
+#include "robot/toolkit_box_view.h"
 #include "screen/charset_palette.h"
 #include "screen/random.h"
 #include "shell/command_line.h"
@@ -146,6 +147,8 @@ private:
     Owners owners_;
     // Start-up's sound effects unless it was handed others: the owners' speaker.
     SpeakerEffects speaker_effects_{owners_.speaker()};
+    // The robots' message box, where the program has its toolkit.
+    std::unique_ptr<ToolkitBoxView> robot_box_;
     ConfigurationResult configuration_;
     std::vector<std::string> missing_;
 

@@ -23,6 +23,8 @@
 //   Mouse        screen/mouse.h         the mouse, its events and the pointer
 //   Random       screen/random.h        the random generator
 //   RobotBoxView robot/message_box.h    what shows a robot's message box
+//   Toolkit      ui/toolkit.h           the pop-ups robots open (INPUT STRING); none
+//                                       headless, where an input is answered empty
 #pragma once
 
 namespace kw {
@@ -43,6 +45,7 @@ class Keyboard;
 class Mouse;
 class Random;
 class RobotBoxView;
+class Toolkit;
 
 struct Context {
     World* world = nullptr;
@@ -61,6 +64,7 @@ struct Context {
     Mouse* mouse = nullptr;
     Random* random = nullptr;
     RobotBoxView* robot_box = nullptr;
+    Toolkit* toolkit = nullptr;
 };
 
 }  // namespace kw

@@ -594,6 +594,23 @@ TEST(Startup, TheToolkitsRefusalIsTheSpeakersBeep) {
     EXPECT_FALSE(static_cast<bool>(toolkit.beep));
 }
 
+TEST(Startup, RobotsOpenTheirPopUpsOnTheProgramsToolkit) {
+    Machine m;
+    Toolkit toolkit(m.screen, m.input, m.keyboard, m.mouse);
+    StartupServices services = m.all();
+    services.toolkit = &toolkit;
+    Program program(services, m.out.file, m.err.file);
+    EXPECT_EQ(program.context().toolkit, &toolkit);
+    EXPECT_NE(program.context().robot_box, nullptr);
+    // Without a toolkit there is neither: INPUT answers empty, the box
+    // closes at once.
+    StartupServices bare = m.all();
+    bare.toolkit = nullptr;
+    Program headless(bare, m.out.file, m.err.file);
+    EXPECT_EQ(headless.context().toolkit, nullptr);
+    EXPECT_EQ(headless.context().robot_box, nullptr);
+}
+
 TEST(ProgramPaths, FindsTheInstalledDataBesideTheProgram) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("kw_paths_" + std::to_string(::getpid()));
