@@ -114,7 +114,9 @@ void generate(char** argv) {
     std::ofstream out(argv[3]);
     if (!out) fail(argv[3], 0, "cannot create");
     out << "// Made by kw_charset_gen from data/charset_ascii.txt and data/charset_default.txt.\n"
-           "#include \"data/builtin_charsets.h\"\n\n#include <array>\n\nnamespace kw {\nnamespace {\n\n";
+           "#include \"data/builtin_charsets.h\"\n\n"
+           "#include <array>\n\n"
+           "namespace kw {\nnamespace {\n\n";
     write_table(out, "ASCII_SET", ascii);
     write_table(out, "DEFAULT_SET", def);
     out << "}  // namespace\n\n"

@@ -35,9 +35,9 @@ void start_board_music(Context& ctx, std::string_view playing) {
     if (!ctx.music) return;
     const BoardHeader& h = ctx.world->board.header;
     const std::string mod_name = field_text(h.mod_name, sizeof h.mod_name);
-    const bool same = mod_name.size() == playing.size() &&
-                      strncasecmp(mod_name.c_str(), std::string(playing).c_str(),
-                                  mod_name.size()) == 0;
+    const bool same =
+        mod_name.size() == playing.size() &&
+        strncasecmp(mod_name.c_str(), std::string(playing).c_str(), mod_name.size()) == 0;
     if (mod_name == "*" || same) return;
     if (mod_name.empty()) {
         ctx.music->stop_music();

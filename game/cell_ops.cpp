@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "game/engine.h"
-#include "world/things.h"
 #include "world/context.h"
+#include "world/things.h"
 #include "world/world.h"
 #include "world/world_ops.h"
 
@@ -73,18 +73,10 @@ int cell_index(const Board& board, int x, int y) {
 
 CellPos step(const Board& board, int x, int y, int dir) {
     switch (dir) {
-        case DIR_NORTH:
-            y -= 1;
-            break;
-        case DIR_SOUTH:
-            y += 1;
-            break;
-        case DIR_EAST:
-            x += 1;
-            break;
-        default:
-            x -= 1;
-            break;
+        case DIR_NORTH: y -= 1; break;
+        case DIR_SOUTH: y += 1; break;
+        case DIR_EAST: x += 1; break;
+        default: x -= 1; break;
     }
     CellPos p{x, y};
     if (x < 0 || x >= board.header.board_width) p.x = -1;

@@ -7,8 +7,8 @@
 //
 // A hook is installed by the unit that provides the service, in
 // install_engine_hooks (robot/engine_hooks.h), which the one assembly of the
-// owners (shell/owners.h) calls for the program, kwtool and the tests alike. While a hook is empty, what asks for it goes
-// on as if the service had refused or had nothing to do: a push fails, a
+// owners (shell/owners.h) calls for the program, kwtool and the tests alike. While a hook is empty,
+// what asks for it goes on as if the service had refused or had nothing to do: a push fails, a
 // transport does not carry, a label is not delivered, the board update and
 // the robots' turns do not run, no sound plays. Tests install their own
 // hooks to watch what the engine asks for.

@@ -18,10 +18,10 @@
 #include "screen/mouse.h"
 #include "screen/random.h"
 #include "screen/text_screen.h"
-#include "world/things.h"
 #include "services/music.h"
 #include "world/board_store.h"
 #include "world/context.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace kw {

@@ -82,8 +82,7 @@ void inc_engine_counter(Context& ctx, std::string_view name, int16_t amount) {
         ctx.world->game.score = add_to_score(ctx.world->game.score, amount);
         return;
     }
-    store_counter(ctx, name,
-                  clamp_counter(int32_t{counter_table_read(*ctx.world, name)} + amount));
+    store_counter(ctx, name, clamp_counter(int32_t{counter_table_read(*ctx.world, name)} + amount));
 }
 
 void dec_engine_counter(Context& ctx, std::string_view name, int16_t amount) {
@@ -94,8 +93,7 @@ void dec_engine_counter(Context& ctx, std::string_view name, int16_t amount) {
         ctx.world->game.score = add_to_score(ctx.world->game.score, -int32_t{amount});
         return;
     }
-    store_counter(ctx, name,
-                  clamp_counter(int32_t{counter_table_read(*ctx.world, name)} - amount));
+    store_counter(ctx, name, clamp_counter(int32_t{counter_table_read(*ctx.world, name)} - amount));
 }
 
 }  // namespace kw

@@ -7,8 +7,8 @@
 #include "game/game_cycle.h"
 #include "game/inventory.h"
 #include "screen/random.h"
-#include "world/things.h"
 #include "world/context.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace kw {
@@ -19,8 +19,8 @@ namespace {
 // nothing.
 constexpr int MAX_RICOCHETS = 128;
 
-constexpr uint16_t SHOOTING_FIRE_MOVE = MF_TOUCH_ROBOTS | MF_GOOP | MF_PLAYER | MF_WATER | MF_FIRE |
-                                        MF_LAVA;
+constexpr uint16_t SHOOTING_FIRE_MOVE =
+    MF_TOUCH_ROBOTS | MF_GOOP | MF_PLAYER | MF_WATER | MF_FIRE | MF_LAVA;
 constexpr uint16_t SEEKER_MOVE = MF_GOOP | MF_PLAYER | MF_WATER | MF_FIRE | MF_LAVA | MF_PUSH;
 constexpr uint16_t MISSILE_MOVE = MF_GOOP | MF_PLAYER | MF_WATER | MF_FIRE | MF_LAVA;
 constexpr uint16_t KNOCK_BACK_MOVE = MF_PUSH | MF_TRANSPORT | MF_WATER;
@@ -74,7 +74,8 @@ bool is_robot(uint8_t id) {
 // The player is hurt by a thing of this id.
 void hurt_by(Context& ctx, uint8_t by) {
     World& world = *ctx.world;
-    dec_engine_counter(ctx, "HEALTH", static_cast<int16_t>(world.things.id_damage[thing_index(by)]));
+    dec_engine_counter(ctx, "HEALTH",
+                       static_cast<int16_t>(world.things.id_damage[thing_index(by)]));
     play(ctx, 21);
     show_message(world, "Ouch!");
 }
@@ -131,7 +132,8 @@ void shoot(Context& ctx, int x, int y, int dir, BulletOwner owner, int depth) {
     }
 
     if (is_walkable(t)) {
-        place_thing_at(world, i, BULLET, world.things.bullet_colors[owner], bullet_param(dir, owner));
+        place_thing_at(world, i, BULLET, world.things.bullet_colors[owner],
+                       bullet_param(dir, owner));
     } else if (is_shootable(t)) {
         if (owner != OWNER_ENEMY || is_shootable_by_enemy(t)) destroy(ctx, i);
     } else if (has_shot_handler(t)) {
@@ -197,8 +199,7 @@ void shot_handler(Context& ctx, int i, CellPos n, int dir, BulletOwner owner, in
             // Bit 7 is one extra hit point; using it up clears it.
             if (!enemy) wound(ctx, i, 0x80, 0x80);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -218,27 +219,19 @@ int seek_direction(Context& ctx, int x, int y) {
 
 int turn_clockwise(int dir) {
     switch (dir) {
-        case DIR_NORTH:
-            return DIR_EAST;
-        case DIR_EAST:
-            return DIR_SOUTH;
-        case DIR_SOUTH:
-            return DIR_WEST;
-        default:
-            return DIR_NORTH;
+        case DIR_NORTH: return DIR_EAST;
+        case DIR_EAST: return DIR_SOUTH;
+        case DIR_SOUTH: return DIR_WEST;
+        default: return DIR_NORTH;
     }
 }
 
 int turn_counter_clockwise(int dir) {
     switch (dir) {
-        case DIR_NORTH:
-            return DIR_WEST;
-        case DIR_SOUTH:
-            return DIR_EAST;
-        case DIR_EAST:
-            return DIR_NORTH;
-        default:
-            return DIR_SOUTH;
+        case DIR_NORTH: return DIR_WEST;
+        case DIR_SOUTH: return DIR_EAST;
+        case DIR_EAST: return DIR_NORTH;
+        default: return DIR_SOUTH;
     }
 }
 

@@ -3,8 +3,8 @@
 
 #include "game/cell_ops.h"
 #include "game/engine.h"
-#include "world/things.h"
 #include "world/context.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace kw {
@@ -131,7 +131,8 @@ void play(Context& ctx, int effect) {
 // A sensor's robot hears of it; a cell naming no used sensor tells nobody.
 void tell_sensor(Context& ctx, uint8_t slot, std::string_view label) {
     if (slot < 1 || slot >= SENSOR_SLOTS || ctx.world->board.sensors[slot].used != 1) return;
-    if (ctx.engine && ctx.engine->hooks.sensor_event) ctx.engine->hooks.sensor_event(ctx, slot, label);
+    if (ctx.engine && ctx.engine->hooks.sensor_event)
+        ctx.engine->hooks.sensor_event(ctx, slot, label);
 }
 
 void tell_pushed_robot(Context& ctx, uint8_t slot) {
@@ -158,8 +159,8 @@ struct Line {
 
 int push_at(Context& ctx, Work& work, int x, int y, int dir, bool check_only);
 
-int transport_at(Context& ctx, Work& work, int x, int y, int dir, const Thing& traveller,
-                 bool test, bool may_push) {
+int transport_at(Context& ctx, Work& work, int x, int y, int dir, const Thing& traveller, bool test,
+                 bool may_push) {
     Nest nest(work);
     if (!nest.allowed()) return 1;
     World& world = *ctx.world;

@@ -5,8 +5,8 @@
 
 #include "game/cell_ops.h"
 #include "game/engine.h"
-#include "world/things.h"
 #include "world/context.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace kw {

@@ -289,19 +289,12 @@ bool Files::injected_failure() {
 bool Files::retry_after(int error, bool writing) {
     uint8_t device;
     switch (error) {
-        case EROFS:
-            device = DEVICE_WRITE_PROTECTED;
-            break;
+        case EROFS: device = DEVICE_WRITE_PROTECTED; break;
         case ENXIO:
         case ENODEV:
-        case ENOMEDIUM:
-            device = DEVICE_NOT_READY;
-            break;
-        case EIO:
-            device = writing ? DEVICE_WRITE_FAULT : DEVICE_READ_FAULT;
-            break;
-        default:
-            return false;
+        case ENOMEDIUM: device = DEVICE_NOT_READY; break;
+        case EIO: device = writing ? DEVICE_WRITE_FAULT : DEVICE_READ_FAULT; break;
+        default: return false;
     }
     if (!device_handler_) return false;
     bool retry = device_handler_(device);

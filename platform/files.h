@@ -104,7 +104,7 @@ public:
     // `world_path` (the current directory when it has none); none for a name
     // that may not be followed or that is not there.
     [[nodiscard]] std::optional<std::string> find_beside(std::string_view world_path,
-                                           std::string_view name) const;
+                                                         std::string_view name) const;
     // Opens an existing file (found without regard to case).
     [[nodiscard]] File open(std::string_view name, OpenMode mode);
     // Creates a file, or empties an existing one of that name in any case;
@@ -160,7 +160,8 @@ private:
     // Accounts for a file growing from `old_size` to `new_size`; false when
     // the disk is full.
     [[nodiscard]] bool take_space(uint64_t old_size, uint64_t new_size);
-    [[nodiscard]] int create_exclusive(const std::string& dir, std::string_view pattern, std::string& path);
+    [[nodiscard]] int create_exclusive(const std::string& dir, std::string_view pattern,
+                                       std::string& path);
     // Sets errno and gives true when an injected error is due.
     bool injected_failure();
     // After a failed call: true when the handler wants it tried again.

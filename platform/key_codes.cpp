@@ -58,26 +58,26 @@ uint16_t alt_key(uint8_t scan, bool extended) {
         return word(GREY[scan - SCAN_HOME], 0);
     }
     switch (scan) {
-    case SCAN_F11: return word(0x8B, 0);
-    case SCAN_F12: return word(0x8C, 0);
-    case SCAN_ESC: return word(0x01, 0);
-    case SCAN_BACKSPACE: return word(0x0E, 0);
-    case SCAN_TAB: return word(0xA5, 0);
-    case SCAN_ENTER: return extended ? word(0xA6, 0) : word(0x1C, 0);
-    case SCAN_SPACE: return word(SCAN_SPACE, ' ');
-    case SCAN_SLASH: return extended ? word(0xA4, 0) : word(SCAN_SLASH, 0);
-    case SCAN_LBRACKET:
-    case SCAN_RBRACKET:
-    case SCAN_SEMICOLON:
-    case SCAN_APOSTROPHE:
-    case SCAN_GRAVE:
-    case SCAN_BACKSLASH:
-    case SCAN_COMMA:
-    case SCAN_PERIOD:
-    case SCAN_KP_MINUS:
-    case SCAN_KP_PLUS: return word(scan, 0);
-    case SCAN_KP_STAR: return extended ? 0 : word(SCAN_KP_STAR, 0);
-    default: return 0;
+        case SCAN_F11: return word(0x8B, 0);
+        case SCAN_F12: return word(0x8C, 0);
+        case SCAN_ESC: return word(0x01, 0);
+        case SCAN_BACKSPACE: return word(0x0E, 0);
+        case SCAN_TAB: return word(0xA5, 0);
+        case SCAN_ENTER: return extended ? word(0xA6, 0) : word(0x1C, 0);
+        case SCAN_SPACE: return word(SCAN_SPACE, ' ');
+        case SCAN_SLASH: return extended ? word(0xA4, 0) : word(SCAN_SLASH, 0);
+        case SCAN_LBRACKET:
+        case SCAN_RBRACKET:
+        case SCAN_SEMICOLON:
+        case SCAN_APOSTROPHE:
+        case SCAN_GRAVE:
+        case SCAN_BACKSLASH:
+        case SCAN_COMMA:
+        case SCAN_PERIOD:
+        case SCAN_KP_MINUS:
+        case SCAN_KP_PLUS: return word(scan, 0);
+        case SCAN_KP_STAR: return extended ? 0 : word(SCAN_KP_STAR, 0);
+        default: return 0;
     }
 }
 
@@ -93,24 +93,24 @@ uint16_t ctrl_key(uint8_t scan, bool extended, uint8_t ch) {
         return word(NAV[scan - SCAN_HOME], 0);
     }
     switch (scan) {
-    case SCAN_F11: return word(0x89, 0);
-    case SCAN_F12: return word(0x8A, 0);
-    case SCAN_ESC: return word(SCAN_ESC, 0x1B);
-    case SCAN_BACKSPACE: return word(SCAN_BACKSPACE, 0x7F);
-    case SCAN_TAB: return word(0x94, 0);
-    case SCAN_ENTER: return word(SCAN_ENTER, 0x0A);
-    case SCAN_SPACE: return word(SCAN_SPACE, ' ');
-    case 0x03: return word(0x03, 0);  // Ctrl+2 types the character 0
-    case 0x07: return word(0x07, 0x1E);
-    case SCAN_MINUS: return word(SCAN_MINUS, 0x1F);
-    case SCAN_LBRACKET: return word(SCAN_LBRACKET, 0x1B);
-    case SCAN_RBRACKET: return word(SCAN_RBRACKET, 0x1D);
-    case SCAN_BACKSLASH: return word(SCAN_BACKSLASH, 0x1C);
-    case SCAN_SLASH: return extended ? word(0x95, 0) : 0;
-    case SCAN_KP_STAR: return extended ? 0 : word(0x96, 0);
-    case SCAN_KP_MINUS: return word(0x8E, 0);
-    case SCAN_KP_PLUS: return word(0x90, 0);
-    default: return 0;
+        case SCAN_F11: return word(0x89, 0);
+        case SCAN_F12: return word(0x8A, 0);
+        case SCAN_ESC: return word(SCAN_ESC, 0x1B);
+        case SCAN_BACKSPACE: return word(SCAN_BACKSPACE, 0x7F);
+        case SCAN_TAB: return word(0x94, 0);
+        case SCAN_ENTER: return word(SCAN_ENTER, 0x0A);
+        case SCAN_SPACE: return word(SCAN_SPACE, ' ');
+        case 0x03: return word(0x03, 0);  // Ctrl+2 types the character 0
+        case 0x07: return word(0x07, 0x1E);
+        case SCAN_MINUS: return word(SCAN_MINUS, 0x1F);
+        case SCAN_LBRACKET: return word(SCAN_LBRACKET, 0x1B);
+        case SCAN_RBRACKET: return word(SCAN_RBRACKET, 0x1D);
+        case SCAN_BACKSLASH: return word(SCAN_BACKSLASH, 0x1C);
+        case SCAN_SLASH: return extended ? word(0x95, 0) : 0;
+        case SCAN_KP_STAR: return extended ? 0 : word(0x96, 0);
+        case SCAN_KP_MINUS: return word(0x8E, 0);
+        case SCAN_KP_PLUS: return word(0x90, 0);
+        default: return 0;
     }
 }
 
@@ -119,13 +119,13 @@ uint16_t plain_key(uint8_t scan, bool extended, uint8_t mods, uint8_t ch) {
         return word(static_cast<uint8_t>((mods & MOD_SHIFT) ? scan + 0x19 : scan), 0);
     }
     switch (scan) {
-    case SCAN_F11: return word((mods & MOD_SHIFT) ? 0x87 : 0x85, 0);
-    case SCAN_F12: return word((mods & MOD_SHIFT) ? 0x88 : 0x86, 0);
-    case SCAN_ESC: return word(SCAN_ESC, 0x1B);
-    case SCAN_BACKSPACE: return word(SCAN_BACKSPACE, 0x08);
-    case SCAN_TAB: return (mods & MOD_SHIFT) ? word(SCAN_TAB, 0) : word(SCAN_TAB, 0x09);
-    case SCAN_ENTER: return word(SCAN_ENTER, 0x0D);
-    default: break;
+        case SCAN_F11: return word((mods & MOD_SHIFT) ? 0x87 : 0x85, 0);
+        case SCAN_F12: return word((mods & MOD_SHIFT) ? 0x88 : 0x86, 0);
+        case SCAN_ESC: return word(SCAN_ESC, 0x1B);
+        case SCAN_BACKSPACE: return word(SCAN_BACKSPACE, 0x08);
+        case SCAN_TAB: return (mods & MOD_SHIFT) ? word(SCAN_TAB, 0) : word(SCAN_TAB, 0x09);
+        case SCAN_ENTER: return word(SCAN_ENTER, 0x0D);
+        default: break;
     }
     if (is_navigation(scan) && (extended || ch == 0)) return word(scan, 0);
     if (ch != 0) return word(scan, ch);
@@ -138,32 +138,31 @@ KeyScan scan_of_usb_usage(uint16_t usage) {
     // USB usage 4..99: letters, digits, the main block, function keys, the
     // grey keys and the number pad.
     static constexpr std::array<uint8_t, 100> MAIN = {
-        0,    0,    0,    0,    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24,
-        0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D,
-        0x15, 0x2C, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x1C, 0x01,
-        0x0E, 0x0F, 0x39, 0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x2B, 0x27, 0x28, 0x29, 0x33, 0x34,
-        0x35, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x57, 0x58,
-        0x37, 0x46, 0,    0x52, 0x47, 0x49, 0x53, 0x4F, 0x51, 0x4D, 0x4B, 0x50, 0x48, 0x45,
-        0x35, 0x37, 0x4A, 0x4E, 0x1C, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49,
-        0x52, 0x53};
+        0,    0,    0,    0,    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25,
+        0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+        0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x1C, 0x01, 0x0E, 0x0F, 0x39,
+        0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x2B, 0x27, 0x28, 0x29, 0x33, 0x34, 0x35, 0x3A, 0x3B, 0x3C,
+        0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x57, 0x58, 0x37, 0x46, 0,    0x52, 0x47,
+        0x49, 0x53, 0x4F, 0x51, 0x4D, 0x4B, 0x50, 0x48, 0x45, 0x35, 0x37, 0x4A, 0x4E, 0x1C, 0x4F,
+        0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x52, 0x53};
     if (usage < MAIN.size()) {
         // Print Screen (70), the grey block (73..82), keypad / (84) and Enter (88).
-        const bool extended = usage == 70 || (usage >= 73 && usage <= 82) || usage == 84 ||
-                              usage == 88;
+        const bool extended =
+            usage == 70 || (usage >= 73 && usage <= 82) || usage == 84 || usage == 88;
         return {MAIN[usage], MAIN[usage] != 0 && extended};
     }
     switch (usage) {
-    case 100: return {SCAN_OEM_102, false};
-    case 101: return {SCAN_MENU, true};
-    case 224: return {SCAN_CTRL, false};
-    case 225: return {SCAN_LSHIFT, false};
-    case 226: return {SCAN_ALT, false};
-    case 227: return {SCAN_LWIN, true};
-    case 228: return {SCAN_CTRL, true};
-    case 229: return {SCAN_RSHIFT, false};
-    case 230: return {SCAN_ALT, true};
-    case 231: return {SCAN_RWIN, true};
-    default: return {};
+        case 100: return {SCAN_OEM_102, false};
+        case 101: return {SCAN_MENU, true};
+        case 224: return {SCAN_CTRL, false};
+        case 225: return {SCAN_LSHIFT, false};
+        case 226: return {SCAN_ALT, false};
+        case 227: return {SCAN_LWIN, true};
+        case 228: return {SCAN_CTRL, true};
+        case 229: return {SCAN_RSHIFT, false};
+        case 230: return {SCAN_ALT, true};
+        case 231: return {SCAN_RWIN, true};
+        default: return {};
     }
 }
 
@@ -173,14 +172,14 @@ bool is_print_screen(uint8_t scan, bool extended) {
 
 bool is_modifier_or_lock(uint8_t scan, bool extended) {
     switch (scan) {
-    case SCAN_LSHIFT:
-    case SCAN_RSHIFT:
-    case SCAN_CTRL:
-    case SCAN_ALT:
-    case SCAN_CAPSLOCK:
-    case SCAN_NUMLOCK:
-    case SCAN_SCROLLLOCK: return true;
-    default: return is_print_screen(scan, extended);
+        case SCAN_LSHIFT:
+        case SCAN_RSHIFT:
+        case SCAN_CTRL:
+        case SCAN_ALT:
+        case SCAN_CAPSLOCK:
+        case SCAN_NUMLOCK:
+        case SCAN_SCROLLLOCK: return true;
+        default: return is_print_screen(scan, extended);
     }
 }
 
@@ -219,11 +218,11 @@ uint16_t bios_key(uint8_t scan, bool extended, uint8_t mods, uint8_t ch) {
 uint8_t ModifierRecord::update(uint8_t scan, bool extended, bool down) {
     uint8_t bit = 0;
     switch (scan) {
-    case SCAN_LSHIFT: bit = HELD_LSHIFT; break;
-    case SCAN_RSHIFT: bit = HELD_RSHIFT; break;
-    case SCAN_CTRL: bit = extended ? HELD_RCTRL : HELD_LCTRL; break;
-    case SCAN_ALT: bit = extended ? HELD_RALT : HELD_LALT; break;
-    default: break;
+        case SCAN_LSHIFT: bit = HELD_LSHIFT; break;
+        case SCAN_RSHIFT: bit = HELD_RSHIFT; break;
+        case SCAN_CTRL: bit = extended ? HELD_RCTRL : HELD_LCTRL; break;
+        case SCAN_ALT: bit = extended ? HELD_RALT : HELD_LALT; break;
+        default: break;
     }
     if (down) {
         held_ = static_cast<uint8_t>(held_ | bit);

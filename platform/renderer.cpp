@@ -93,13 +93,15 @@ void render_picture(const VideoState& state, BlinkPhase phase, uint32_t* pixels,
     const uint32_t ink = colors[page[state.cursor_x + state.cursor_y * SCREEN_COLUMNS].color & 15];
     int first = state.cursor_shape == CURSOR_BLOCK ? 0 : CURSOR_UNDERLINE_FIRST_ROW;
     for (int k = first; k < GLYPH_ROWS; ++k) {
-        uint32_t* out =
-            pixels + static_cast<ptrdiff_t>(state.cursor_y * GLYPH_ROWS + k) * pitch + state.cursor_x * 8;
+        uint32_t* out = pixels + static_cast<ptrdiff_t>(state.cursor_y * GLYPH_ROWS + k) * pitch +
+                        state.cursor_x * 8;
         std::fill_n(out, 8, ink);
     }
 }
 
-VideoDisplay::VideoDisplay() { set_text_mode(350); }
+VideoDisplay::VideoDisplay() {
+    set_text_mode(350);
+}
 
 void VideoDisplay::show_page(std::span<const ScreenCell, PAGE_CELLS> cells) {
     state_.page = cells.data();
@@ -124,14 +126,18 @@ void VideoDisplay::set_palette_register(int index, uint8_t value) {
 
 void VideoDisplay::set_color_register(int index, Rgb6 color) {
     if (index < 0 || index >= COLOR_REGISTERS) return;
-    state_.color_registers[index] = Rgb6{static_cast<uint8_t>(color.r & 63),
-                                         static_cast<uint8_t>(color.g & 63),
-                                         static_cast<uint8_t>(color.b & 63)};
+    state_.color_registers[index] =
+        Rgb6{static_cast<uint8_t>(color.r & 63), static_cast<uint8_t>(color.g & 63),
+             static_cast<uint8_t>(color.b & 63)};
 }
 
-void VideoDisplay::set_blink(bool on) { state_.blink = on; }
+void VideoDisplay::set_blink(bool on) {
+    state_.blink = on;
+}
 
-void VideoDisplay::set_cursor_shape(CursorShape shape) { state_.cursor_shape = shape; }
+void VideoDisplay::set_cursor_shape(CursorShape shape) {
+    state_.cursor_shape = shape;
+}
 
 void VideoDisplay::move_cursor(int x, int y) {
     state_.cursor_x = x;

@@ -41,7 +41,9 @@ BlinkPhase blink_phase_at(uint64_t frame);
 Rgb6 ega_register_color(int v);
 
 // 6-bit component to 8-bit: c x 255 / 63, rounded.
-constexpr uint32_t expand_component(uint8_t c) { return (c * 255u + 31u) / 63u; }
+constexpr uint32_t expand_component(uint8_t c) {
+    return (c * 255u + 31u) / 63u;
+}
 constexpr uint32_t pixel_of(Rgb6 c) {
     return (expand_component(c.r) << 16) | (expand_component(c.g) << 8) | expand_component(c.b);
 }

@@ -9,8 +9,8 @@
 
 #include "robot/command_table.h"
 #include "robot/command_table_data.h"
-#include "world/things.h"
 #include "services/error_box.h"
+#include "world/things.h"
 
 namespace kw {
 namespace {
@@ -113,10 +113,8 @@ constexpr const WordEntry* find_word_exact(std::string_view upper) {
     size_t lo = 0, hi = WORDS.size;
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
-        if (WORDS.entries[mid].word < upper)
-            lo = mid + 1;
-        else
-            hi = mid;
+        if (WORDS.entries[mid].word < upper) lo = mid + 1;
+        else hi = mid;
     }
     if (lo < WORDS.size && WORDS.entries[lo].word == upper) return &WORDS.entries[lo];
     return nullptr;
@@ -174,10 +172,8 @@ constexpr Pattern make_pattern(std::string_view text) {
         if (tok.size() == 1 && is_filler_code(b)) continue;
         if (p.count >= MAX_PATTERN) throw "template too long to match";
         MatchToken& m = p.tokens[p.count++];
-        if (tok.size() == 1 && is_param_kind(b))
-            m.kind = b;
-        else
-            m.keyword = keyword_id(tok);
+        if (tok.size() == 1 && is_param_kind(b)) m.kind = b;
+        else m.keyword = keyword_id(tok);
     }
     if (!text.empty() && (p.count == 0 || p.tokens[0].kind != 0))
         throw "a template must start with a keyword";
@@ -364,14 +360,10 @@ bool colour_word(std::string_view w, uint16_t& value) {
         return true;
     }
     bool bq = w[1] == '?', fq = w[2] == '?';
-    if (bq && fq)
-        value = COLOR_ANY;
-    else if (bq)
-        value = static_cast<uint16_t>(COLOR_ANY_BACKGROUND + hex_value(w[2]));
-    else if (fq)
-        value = static_cast<uint16_t>(COLOR_ANY_FOREGROUND + hex_value(w[1]));
-    else
-        value = static_cast<uint16_t>(hex_value(w[1]) * 16 + hex_value(w[2]));
+    if (bq && fq) value = COLOR_ANY;
+    else if (bq) value = static_cast<uint16_t>(COLOR_ANY_BACKGROUND + hex_value(w[2]));
+    else if (fq) value = static_cast<uint16_t>(COLOR_ANY_FOREGROUND + hex_value(w[1]));
+    else value = static_cast<uint16_t>(hex_value(w[1]) * 16 + hex_value(w[2]));
     return true;
 }
 
@@ -382,10 +374,8 @@ bool param_word(std::string_view w, uint16_t& value) {
     bool any = false;
     for (size_t i = 1; i < w.size(); ++i) {
         if (!hex_or_query(w[i])) return false;
-        if (w[i] == '?')
-            any = true;
-        else
-            v = static_cast<uint16_t>(v * 16 + hex_value(w[i]));
+        if (w[i] == '?') any = true;
+        else v = static_cast<uint16_t>(v * 16 + hex_value(w[i]));
     }
     value = any ? PARAM_ANY : v;
     return true;
@@ -498,8 +488,7 @@ void tokenise(std::string_view text, Tokens& list) {
             std::string_view tok = list.requote(text.substr(i, stop - i));
             if (tok.size() == 3 && tok[0] == '\'' && tok[2] == '\'')
                 list.immediate(static_cast<uint8_t>(tok[1]));
-            else
-                list.string(tok);
+            else list.string(tok);
             i = stop;
             continue;
         }
@@ -569,12 +558,8 @@ bool frame(uint8_t command, const Tokens& list, AssembledLine& out) {
     for (int i = 1; i < list.count(); ++i) {
         const Item& it = list[i];
         switch (it.type) {
-            case ItemType::STRING:
-                line.string(it.text);
-                break;
-            case ItemType::IMMEDIATE:
-                line.immediate(it.value);
-                break;
+            case ItemType::STRING: line.string(it.text); break;
+            case ItemType::IMMEDIATE: line.immediate(it.value); break;
             case ItemType::KEYWORD: {
                 // A keyword in a parameter slot is PLAYER or SCROLL standing for
                 // the thing; every other keyword faced a keyword of the template.
@@ -605,10 +590,8 @@ bool try_assemble_line(std::string_view text, AssembledLine& out) {
         return true;
     }
     Tokens list;
-    if (is_special_first(text[0]))
-        special_line(text, list);
-    else
-        tokenise(text, list);
+    if (is_special_first(text[0])) special_line(text, list);
+    else tokenise(text, list);
     if (!list.ok || list.count() == 0 || list[0].type != ItemType::KEYWORD) return false;
     uint16_t k = list[0].value;
     for (int pass = 0; pass < 2; ++pass) {

@@ -75,7 +75,6 @@ constexpr uint8_t PROMPT_COLOR = 0x4E;
 constexpr uint8_t ANSWER_COLOR = 0x0F;
 constexpr int ANSWER_CHARS = 70;
 
-
 char upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -110,8 +109,8 @@ ViewOrigin unscrolled_view(const World& w) {
 // The command's single position (parameters 1 and 2) in board coordinates:
 // the shared REL rule, clamped into the board.
 ViewOrigin middle_pair(CommandTurn& t) {
-    const BoardPos p = rel_transform(t.ctx, PairKind::MIDDLE, t.rel_middle, t.value(1), t.value(2),
-                                     t.x, t.y);
+    const BoardPos p =
+        rel_transform(t.ctx, PairKind::MIDDLE, t.rel_middle, t.value(1), t.value(2), t.x, t.y);
     return {p.x, p.y};
 }
 
@@ -268,7 +267,8 @@ Outcome message_command(CommandTurn& line) {
             break;
         }
         case CMD_IF_STRING_MATCHES:
-            if (input_matches(input_of(h), line.expanded(1).view())) line.jump(line.expanded(2).view());
+            if (input_matches(input_of(h), line.expanded(1).view()))
+                line.jump(line.expanded(2).view());
             break;
         case CMD_CLIP_INPUT: {
             if (h.input_length == 0) break;
@@ -286,9 +286,15 @@ Outcome message_command(CommandTurn& line) {
             if (!is_real_dir(d)) break;
             const int n = line.value(2);
             switch (d - 1) {
-                case DIR_NORTH: h.scroll_offset_y = static_cast<int16_t>(h.scroll_offset_y - n); break;
-                case DIR_SOUTH: h.scroll_offset_y = static_cast<int16_t>(h.scroll_offset_y + n); break;
-                case DIR_EAST: h.scroll_offset_x = static_cast<int16_t>(h.scroll_offset_x + n); break;
+                case DIR_NORTH:
+                    h.scroll_offset_y = static_cast<int16_t>(h.scroll_offset_y - n);
+                    break;
+                case DIR_SOUTH:
+                    h.scroll_offset_y = static_cast<int16_t>(h.scroll_offset_y + n);
+                    break;
+                case DIR_EAST:
+                    h.scroll_offset_x = static_cast<int16_t>(h.scroll_offset_x + n);
+                    break;
                 default: h.scroll_offset_x = static_cast<int16_t>(h.scroll_offset_x - n); break;
             }
             break;

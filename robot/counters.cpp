@@ -47,11 +47,11 @@ enum Builtin : uint8_t {
 };
 
 constexpr std::string_view BUILTIN_NAMES[] = {
-    "BULLETTYPE", "PLAYERDIST",    "HORIZPLD",      "VERTPLD", "THISX",     "THISY",
-    "INPUT",      "INPUTSIZE",     "KEY",           "SCORE",   "TIMERESET", "PLAYERFACEDIR",
-    "PLAYERLASTDIR", "MOUSEX",     "MOUSEY",        "BUTTONS", "SCROLLEDX", "SCROLLEDY",
-    "PLAYERX",    "PLAYERY",       "MBOARDX",       "MBOARDY", "CURSORSTATE", "LOOPCOUNT",
-    "LOCAL",
+    "BULLETTYPE", "PLAYERDIST",    "HORIZPLD",      "VERTPLD",   "THISX",
+    "THISY",      "INPUT",         "INPUTSIZE",     "KEY",       "SCORE",
+    "TIMERESET",  "PLAYERFACEDIR", "PLAYERLASTDIR", "MOUSEX",    "MOUSEY",
+    "BUTTONS",    "SCROLLEDX",     "SCROLLEDY",     "PLAYERX",   "PLAYERY",
+    "MBOARDX",    "MBOARDY",       "CURSORSTATE",   "LOOPCOUNT", "LOCAL",
 };
 static_assert(std::size(BUILTIN_NAMES) == B_NONE);
 
@@ -104,14 +104,10 @@ int16_t builtin_read(Context& ctx, Builtin b, RobotRecord* r, int robot, uint8_t
     const int ry = r ? r->ypos : 0;
     auto i16 = [](int v) { return static_cast<int16_t>(v); };
     switch (b) {
-        case B_BULLETTYPE:
-            return r ? int16_t{r->bullet_type} : int16_t{0};
-        case B_PLAYERDIST:
-            return i16(std::abs(rx - g.player_x) + std::abs(ry - g.player_y));
-        case B_HORIZPLD:
-            return i16(std::abs(rx - g.player_x));
-        case B_VERTPLD:
-            return i16(std::abs(ry - g.player_y));
+        case B_BULLETTYPE: return r ? int16_t{r->bullet_type} : int16_t{0};
+        case B_PLAYERDIST: return i16(std::abs(rx - g.player_x) + std::abs(ry - g.player_y));
+        case B_HORIZPLD: return i16(std::abs(rx - g.player_x));
+        case B_VERTPLD: return i16(std::abs(ry - g.player_y));
         case B_THISX:
             if (rel == REL_PLAYER) return i16(rx - g.player_x);
             if (rel == REL_COUNTERS) return i16(rx - get_counter(ctx, "XPOS", robot));
@@ -120,42 +116,27 @@ int16_t builtin_read(Context& ctx, Builtin b, RobotRecord* r, int robot, uint8_t
             if (rel == REL_PLAYER) return i16(ry - g.player_y);
             if (rel == REL_COUNTERS) return i16(ry - get_counter(ctx, "YPOS", robot));
             return i16(ry);
-        case B_INPUT:
-            return static_cast<int16_t>(h.input_number);
-        case B_INPUTSIZE:
-            return h.input_length;
-        case B_KEY:
-            return h.last_key;
-        case B_SCORE:
-            return static_cast<int16_t>(g.score & 0xFFFF);
-        case B_TIMERESET:
-            return static_cast<int16_t>(h.time_limit);
-        case B_PLAYERFACEDIR:
-            return static_cast<int16_t>(h.player_dirs >> 4);
-        case B_PLAYERLASTDIR:
-            return static_cast<int16_t>(h.player_dirs & 0x0F);
-        case B_MOUSEX:
-            return ctx.mouse ? int16_t{ctx.mouse->published().column} : int16_t{0};
-        case B_MOUSEY:
-            return ctx.mouse ? int16_t{ctx.mouse->published().row} : int16_t{0};
-        case B_BUTTONS:
-            return ctx.mouse ? int16_t{ctx.mouse->published().buttons} : int16_t{0};
-        case B_SCROLLEDX:
-            return i16(compute_view(w).x);
-        case B_SCROLLEDY:
-            return i16(compute_view(w).y);
-        case B_PLAYERX:
-            return i16(g.player_x);
-        case B_PLAYERY:
-            return i16(g.player_y);
+        case B_INPUT: return static_cast<int16_t>(h.input_number);
+        case B_INPUTSIZE: return h.input_length;
+        case B_KEY: return h.last_key;
+        case B_SCORE: return static_cast<int16_t>(g.score & 0xFFFF);
+        case B_TIMERESET: return static_cast<int16_t>(h.time_limit);
+        case B_PLAYERFACEDIR: return static_cast<int16_t>(h.player_dirs >> 4);
+        case B_PLAYERLASTDIR: return static_cast<int16_t>(h.player_dirs & 0x0F);
+        case B_MOUSEX: return ctx.mouse ? int16_t{ctx.mouse->published().column} : int16_t{0};
+        case B_MOUSEY: return ctx.mouse ? int16_t{ctx.mouse->published().row} : int16_t{0};
+        case B_BUTTONS: return ctx.mouse ? int16_t{ctx.mouse->published().buttons} : int16_t{0};
+        case B_SCROLLEDX: return i16(compute_view(w).x);
+        case B_SCROLLEDY: return i16(compute_view(w).y);
+        case B_PLAYERX: return i16(g.player_x);
+        case B_PLAYERY: return i16(g.player_y);
         case B_MBOARDX:
             return i16((ctx.mouse ? ctx.mouse->current().column : 0) + compute_view(w).x -
                        h.viewport_x);
         case B_MBOARDY:
             return i16((ctx.mouse ? ctx.mouse->current().row : 0) + compute_view(w).y -
                        h.viewport_y);
-        default:
-            return 0;
+        default: return 0;
     }
 }
 
@@ -167,12 +148,8 @@ bool builtin_write(Context& ctx, Builtin b, RobotRecord* r, int16_t value) {
         case B_BULLETTYPE:
             if (r) r->bullet_type = static_cast<uint8_t>(std::clamp<int>(value, 0, 2));
             return true;
-        case B_SCROLLEDX:
-            h.scroll_offset_x = value;
-            return true;
-        case B_SCROLLEDY:
-            h.scroll_offset_y = value;
-            return true;
+        case B_SCROLLEDX: h.scroll_offset_x = value; return true;
+        case B_SCROLLEDY: h.scroll_offset_y = value; return true;
         case B_CURSORSTATE:
             if (ctx.mouse) {
                 if (value == 1 && ctx.mouse->hide_count() > 0) ctx.mouse->show_pointer();
@@ -185,31 +162,22 @@ bool builtin_write(Context& ctx, Builtin b, RobotRecord* r, int16_t value) {
         case B_MOUSEY:
             if (ctx.mouse) ctx.mouse->set_published_row(std::clamp<int>(value, 0, 24));
             return true;
-        case B_INPUT:
-            h.input_number = static_cast<uint16_t>(value);
-            return true;
-        case B_INPUTSIZE:
-            h.input_length = byte_of(value);
-            return true;
-        case B_KEY:
-            h.last_key = byte_of(value);
-            return true;
+        case B_INPUT: h.input_number = static_cast<uint16_t>(value); return true;
+        case B_INPUTSIZE: h.input_length = byte_of(value); return true;
+        case B_KEY: h.last_key = byte_of(value); return true;
         case B_SCORE:
             w.game.score = static_cast<uint32_t>(static_cast<int32_t>(value));
             return true;
-        case B_TIMERESET:
-            h.time_limit = static_cast<uint16_t>(value);
-            return true;
+        case B_TIMERESET: h.time_limit = static_cast<uint16_t>(value); return true;
         case B_PLAYERFACEDIR:
-            h.player_dirs = static_cast<uint8_t>((h.player_dirs & 0x0F) |
-                                                 (std::clamp<int>(value, 0, 3) << 4));
+            h.player_dirs =
+                static_cast<uint8_t>((h.player_dirs & 0x0F) | (std::clamp<int>(value, 0, 3) << 4));
             return true;
         case B_PLAYERLASTDIR:
             h.player_dirs =
                 static_cast<uint8_t>((h.player_dirs & 0xF0) | std::clamp<int>(value, 0, 4));
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -371,9 +339,9 @@ int16_t counter_read(Context& ctx, CounterName& n, int robot, uint8_t rel) {
     World& w = *ctx.world;
     const int i = entry_of(w, n);
     if (i >= 0) return w.counters[static_cast<size_t>(i)].value;
-    return n.builtin == B_NONE ? int16_t{0}
-                               : builtin_read(ctx, static_cast<Builtin>(n.builtin),
-                                              robot_of(w, robot), robot, rel);
+    return n.builtin == B_NONE
+               ? int16_t{0}
+               : builtin_read(ctx, static_cast<Builtin>(n.builtin), robot_of(w, robot), robot, rel);
 }
 
 void counter_set(Context& ctx, CounterName& n, int16_t value, int robot) {
@@ -455,7 +423,8 @@ ExpandedText expand_text(Context& ctx, std::string_view text, int robot, uint8_t
             put(std::string_view(input, strnlen(input, sizeof ctx.world->board.header.input_text)));
         } else {
             char digits[8];
-            const int n = std::snprintf(digits, sizeof digits, "%d", get_counter(ctx, name, robot, rel));
+            const int n =
+                std::snprintf(digits, sizeof digits, "%d", get_counter(ctx, name, robot, rel));
             put(std::string_view(digits, static_cast<size_t>(std::max(n, 0))));
         }
     }

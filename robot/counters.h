@@ -50,8 +50,8 @@ void dec_counter(Context& ctx, std::string_view name, int16_t amount, int robot)
 struct CounterName {
     std::array<char, COUNTER_NAME_CHARS> chars{};  // the cut name
     uint8_t size = 0;
-    uint8_t builtin = 0;        // the dispatch's built-in, or its "none"
-    bool table_only = false;    // no built-in, nor a name the engine treats apart
+    uint8_t builtin = 0;      // the dispatch's built-in, or its "none"
+    bool table_only = false;  // no built-in, nor a name the engine treats apart
     bool looked_up = false;
     int16_t entry = -1;
     uint64_t names_generation = 0;

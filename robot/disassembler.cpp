@@ -136,9 +136,7 @@ public:
                 s_.put('\'');
                 emit(TokenClass::CHAR, s_.view());
                 return;
-            case PARAM_COLOR:
-                color(v);
-                return;
+            case PARAM_COLOR: color(v); return;
             case PARAM_THING: {
                 std::string_view name =
                     v < 128 && !plain_thing ? thing_name(static_cast<uint8_t>(v)) : "";
@@ -324,13 +322,12 @@ void disassemble_tokens(std::span<const uint8_t> line_bytes, const DisplayOption
         if (tok.size() == 1 && is_param_kind(b)) {
             std::optional<RawParam> p = params.next();
             if (!p) continue;  // the line ends before its template does
-            if (p->is_string)
-                out.string(p->text);
+            if (p->is_string) out.string(p->text);
             else
-                out.immediate(b, p->value,
-                              b == PARAM_THING &&
-                                  (thing_needs_number(previous, params) ||
-                                   thing_reads_as_keyword_command(line.command(), p->value)));
+                out.immediate(
+                    b, p->value,
+                    b == PARAM_THING && (thing_needs_number(previous, params) ||
+                                         thing_reads_as_keyword_command(line.command(), p->value)));
             previous = p;
         } else if (tok.size() == 1 && is_filler_code(b)) {
             out.filler(b);

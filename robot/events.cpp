@@ -20,9 +20,9 @@ struct BuiltinRow {
     bool to_all;
 };
 constexpr BuiltinRow BUILTINS[] = {
-    {"TOUCH", false},      {"BOMBED", false},    {"INVINCO", true},      {"PUSHED", false},
+    {"TOUCH", false},      {"BOMBED", false},      {"INVINCO", true},    {"PUSHED", false},
     {"PLAYERSHOT", false}, {"NEUTRALSHOT", false}, {"ENEMYSHOT", false}, {"PLAYERHIT", true},
-    {"LAZER", false},      {"SPITFIRE", false},  {"JUSTLOADED", true},   {"JUSTENTERED", true},
+    {"LAZER", false},      {"SPITFIRE", false},    {"JUSTLOADED", true}, {"JUSTENTERED", true},
     {"GOOPTOUCHED", true}, {"PLAYERHURT", true},
 };
 
@@ -72,8 +72,7 @@ void deliver_label(RobotRecord& r, size_t pos) {
     if (r.status == 1) r.status = 2;
 }
 
-void send_to_robots(Context& ctx, std::string_view name, std::string_view label,
-                    bool ignore_lock) {
+void send_to_robots(Context& ctx, std::string_view name, std::string_view label, bool ignore_lock) {
     World& w = *ctx.world;
     const bool all = counter_name_equal(name, "ALL");
     for (int slot = 1; slot < ROBOT_SLOTS; ++slot) {
@@ -102,7 +101,8 @@ int send_builtin_label(Context& ctx, int slot, BuiltinEvent event) {
         return LABEL_DELIVERED;
     }
     // A cell whose parameter names no used board robot tells nobody.
-    if (slot < 1 || slot >= GLOBAL_ROBOT || !ctx.world->board.robots[static_cast<size_t>(slot)].used) {
+    if (slot < 1 || slot >= GLOBAL_ROBOT ||
+        !ctx.world->board.robots[static_cast<size_t>(slot)].used) {
         return LABEL_MISSING;
     }
     int result = send_label(ctx, slot, builtin_label(event), false);

@@ -32,8 +32,7 @@ void deliver_label(RobotRecord& r, size_t pos);
 
 // To every used robot 1..200 ("ALL", in any case) or to those whose name
 // matches, in slot order.
-void send_to_robots(Context& ctx, std::string_view name, std::string_view label,
-                    bool ignore_lock);
+void send_to_robots(Context& ctx, std::string_view name, std::string_view label, bool ignore_lock);
 
 // The label of a built-in event, and whether it goes to all robots.
 std::string_view builtin_label(BuiltinEvent event);

@@ -19,9 +19,9 @@
 #include "robot/message_box.h"
 #include "robot/program_format.h"
 #include "robot/robot_cells.h"
-#include "world/things.h"
 #include "world/context.h"
 #include "world/robot_memory.h"
+#include "world/things.h"
 #include "world/world.h"
 #include "world/world_ops.h"
 
@@ -128,7 +128,8 @@ struct Turn {
         if (!p.is_string) return static_cast<int16_t>(p.value);
         const uint8_t kind = command_param_kind(line.command(), k);
         if (!kind_accepts_counter(kind)) return 0;
-        if (DecodedParam* d = plain_param(k)) return counter_read(ctx, d->counter, slot, rel.middle);
+        if (DecodedParam* d = plain_param(k))
+            return counter_read(ctx, d->counter, slot, rel.middle);
         return kw::param_value(ctx, p, kind, slot, rel.middle);
     }
     ExpandedText expanded(int k) { return expand_text(ctx, string_param(k), slot, rel.middle); }
@@ -291,32 +292,19 @@ Outcome cmd_rel(Turn& t) {
         case CMD_REL_SELF:
             if (!global) t.rel = {REL_SELF, REL_SELF, REL_SELF};
             break;
-        case CMD_REL_PLAYER:
-            t.rel = {REL_PLAYER, REL_PLAYER, REL_PLAYER};
-            break;
-        case CMD_REL_COUNTERS:
-            t.rel = {REL_COUNTERS, REL_COUNTERS, REL_COUNTERS};
-            break;
+        case CMD_REL_PLAYER: t.rel = {REL_PLAYER, REL_PLAYER, REL_PLAYER}; break;
+        case CMD_REL_COUNTERS: t.rel = {REL_COUNTERS, REL_COUNTERS, REL_COUNTERS}; break;
         case CMD_REL_SELF_FIRST:
             if (!global) t.rel.first = 5;
             break;
-        case CMD_REL_PLAYER_FIRST:
-            t.rel.first = 6;
-            break;
-        case CMD_REL_COUNTERS_FIRST:
-            t.rel.first = 7;
-            break;
+        case CMD_REL_PLAYER_FIRST: t.rel.first = 6; break;
+        case CMD_REL_COUNTERS_FIRST: t.rel.first = 7; break;
         case CMD_REL_SELF_LAST:
             if (!global) t.rel.last = 5;
             break;
-        case CMD_REL_PLAYER_LAST:
-            t.rel.last = 6;
-            break;
-        case CMD_REL_COUNTERS_LAST:
-            t.rel.last = 7;
-            break;
-        default:
-            break;
+        case CMD_REL_PLAYER_LAST: t.rel.last = 6; break;
+        case CMD_REL_COUNTERS_LAST: t.rel.last = 7; break;
+        default: break;
     }
     return Outcome::FINISH;
 }
@@ -379,9 +367,22 @@ Outcome cmd_message_box(Turn& t) {
 // A command of a family in its own unit sees the turn through CommandTurn.
 template <FamilyHandler F>
 Outcome family(Turn& t) {
-    CommandTurn c{t.ctx, t.world, t.slot, t.robot, t.board_robot, t.x, t.y, t.end_turn_after,
-                  t.board_changed, t.jumped, t.blocked, t.rel.first, t.rel.middle, t.rel.last,
-                  t.start, t.line.command(),
+    CommandTurn c{t.ctx,
+                  t.world,
+                  t.slot,
+                  t.robot,
+                  t.board_robot,
+                  t.x,
+                  t.y,
+                  t.end_turn_after,
+                  t.board_changed,
+                  t.jumped,
+                  t.blocked,
+                  t.rel.first,
+                  t.rel.middle,
+                  t.rel.last,
+                  t.start,
+                  t.line.command(),
                   std::span<const RawParam>(t.params.data(), static_cast<size_t>(t.param_count))};
     return F(c);
 }
@@ -516,7 +517,6 @@ constexpr HandlerTable make_table() {
 }
 constexpr HandlerTable HANDLERS = make_table();
 
-
 // --- the turn -------------------------------------------------------------
 
 void compute_blocked(Turn& t) {
@@ -531,7 +531,8 @@ bool find_self(Turn& t, int dir) {
     // Nearly always the robot is where it was.
     const Board& b = t.world.board;
     const int i = t.x + t.y * b.header.array_width;
-    if (dir < 0 && t.x >= 0 && t.y >= 0 && i < LAYER_SIZE && b.level_param[static_cast<size_t>(i)] == t.slot) {
+    if (dir < 0 && t.x >= 0 && t.y >= 0 && i < LAYER_SIZE &&
+        b.level_param[static_cast<size_t>(i)] == t.slot) {
         const uint8_t id = b.level_id[static_cast<size_t>(i)];
         if (id == ROBOT || id == PUSHABLE_ROBOT) return true;
     }
@@ -593,10 +594,10 @@ bool decode_line(Turn& t, std::span<const uint8_t> program, size_t pos, bool cur
         p.is_string = dp.is_string;
         p.value = dp.value;
         p.size = dp.size;
-        p.text = dp.is_string ? std::string_view(reinterpret_cast<const char*>(program.data()) +
-                                                     dp.text_at,
-                                                 dp.text_size)
-                              : std::string_view();
+        p.text = dp.is_string
+                     ? std::string_view(reinterpret_cast<const char*>(program.data()) + dp.text_at,
+                                        dp.text_size)
+                     : std::string_view();
     }
     return true;
 }
@@ -606,7 +607,8 @@ bool decode_line(Turn& t, std::span<const uint8_t> program, size_t pos, bool cur
 // otherwise the bytes, taken afresh.
 size_t next_line(Turn& t, size_t pos) {
     const RobotRecord& r = t.robot;
-    if (t.decoded && t.decoded->current(*t.ctx.memory, t.slot, r.program_offset, r.program_length)) {
+    if (t.decoded &&
+        t.decoded->current(*t.ctx.memory, t.slot, r.program_offset, r.program_length)) {
         if (const DecodedLine* l = t.decoded->line_at(pos)) {
             const size_t next = pos + size_t{l->length} + 2;
             return t.decoded->line_at(next) ? next : 0;
@@ -635,9 +637,8 @@ void command_loop(Turn& t) {
         // Taken afresh before a command when the program may have moved
         // inside robot memory (others grew or shrank: its record tells) or
         // the page frame was mapped anew.
-        const bool current =
-            t.decoded &&
-            t.decoded->current(*t.ctx.memory, t.slot, r.program_offset, r.program_length);
+        const bool current = t.decoded && t.decoded->current(*t.ctx.memory, t.slot,
+                                                             r.program_offset, r.program_length);
         if (!current || !t.ctx.memory->still_shows(half)) program = t.program();
         if (program.is_end(t.start) || !decode_line(t, program.bytes(), t.start, current)) {
             stop_program(t);

@@ -64,7 +64,8 @@ BoxRow row_of(Context& ctx, int slot, const LineView& line) {
     if (row.command == BOX_BLANK) return row;
     const ExpandedText e = expand_text(ctx, string_at(line, text_param), slot);
     row.text.assign(e.view());
-    if (row.command == BOX_TEXT && row.text.size() > BOX_PLAIN_CHARS) row.text.resize(BOX_PLAIN_CHARS);
+    if (row.command == BOX_TEXT && row.text.size() > BOX_PLAIN_CHARS)
+        row.text.resize(BOX_PLAIN_CHARS);
     return row;
 }
 

@@ -46,11 +46,22 @@ struct BoxRow {
 };
 
 struct BoxPage {
-    std::string title;  // the robot's name, or "Interaction"
+    std::string title;                                 // the robot's name, or "Interaction"
     std::array<std::optional<BoxRow>, BOX_ROWS> rows;  // rows 6..18; empty: blank
 };
 
-enum class BoxKey : uint8_t { UP, DOWN, PAGE_UP, PAGE_DOWN, HOME, END, ENTER, ESCAPE, CLICK, OTHER };
+enum class BoxKey : uint8_t {
+    UP,
+    DOWN,
+    PAGE_UP,
+    PAGE_DOWN,
+    HOME,
+    END,
+    ENTER,
+    ESCAPE,
+    CLICK,
+    OTHER
+};
 
 struct BoxInput {
     BoxKey key = BoxKey::ESCAPE;

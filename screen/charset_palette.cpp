@@ -11,9 +11,22 @@
 namespace kw {
 
 const std::array<Rgb6, TEXT_COLORS> DEFAULT_PALETTE = {{
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},
 }};
 
 const std::array<uint8_t, TEXT_COLORS> COLOR_REGISTER = {0,  1,  2,  3,  4,  5,  20, 7,
@@ -28,20 +41,26 @@ constexpr int MAX_INTENSITY = 100;
 
 // Arguments come from robot counters and files as 16-bit numbers; only their
 // low byte counts, read as a signed byte.
-int signed_low_byte(int value) { return static_cast<int8_t>(static_cast<uint8_t>(value & 0xFF)); }
+int signed_low_byte(int value) {
+    return static_cast<int8_t>(static_cast<uint8_t>(value & 0xFF));
+}
 
-bool is_color(int color) { return color >= 0 && color < TEXT_COLORS; }
+bool is_color(int color) {
+    return color >= 0 && color < TEXT_COLORS;
+}
 
 // The display-combination service's active display code to a class.
 constexpr std::array<uint8_t, 13> COMBINATION_CLASS = {
-    DISPLAY_NONE,      DISPLAY_MONOCHROME, DISPLAY_CGA, DISPLAY_CGA,      DISPLAY_EGA,
-    DISPLAY_EGA_MONO,  DISPLAY_CGA,        DISPLAY_VGA_MONO, DISPLAY_VGA, DISPLAY_CGA,
-    DISPLAY_MCGA,      DISPLAY_MCGA_MONO,  DISPLAY_MCGA,
+    DISPLAY_NONE,     DISPLAY_MONOCHROME, DISPLAY_CGA,      DISPLAY_CGA, DISPLAY_EGA,
+    DISPLAY_EGA_MONO, DISPLAY_CGA,        DISPLAY_VGA_MONO, DISPLAY_VGA, DISPLAY_CGA,
+    DISPLAY_MCGA,     DISPLAY_MCGA_MONO,  DISPLAY_MCGA,
 };
 
 // The colour registers no text colour uses: set to colour 0 so that nothing
 // the card might show through them stands out.
-bool register_unused(int r) { return r == 6 || (r >= 8 && r <= 19) || (r >= 21 && r <= 55); }
+bool register_unused(int r) {
+    return r == 6 || (r >= 8 && r <= 19) || (r >= 21 && r <= 55);
+}
 
 uint8_t ega_level(uint8_t component, uint8_t high, uint8_t low) {
     if (component < 16) return 0;
@@ -102,9 +121,13 @@ void Charset::set_charset(std::span<const uint8_t, CHARSET_SIZE> glyphs) {
     upload_charset();
 }
 
-void Charset::set_default_charset() { set_charset(default_charset()); }
+void Charset::set_default_charset() {
+    set_charset(default_charset());
+}
 
-void Charset::set_ascii_charset() { set_charset(ascii_charset()); }
+void Charset::set_ascii_charset() {
+    set_charset(ascii_charset());
+}
 
 void Charset::read_charset_bytes(std::span<const uint8_t> bytes) {
     size_t n = std::min(bytes.size(), static_cast<size_t>(CHARSET_SIZE));
@@ -212,7 +235,9 @@ void Palette::set_rgb(int color, int red, int green, int blue) {
     recompute(color);
 }
 
-Rgb6 Palette::get_rgb(int color) const { return is_color(color) ? palette_[color] : Rgb6{}; }
+Rgb6 Palette::get_rgb(int color) const {
+    return is_color(color) ? palette_[color] : Rgb6{};
+}
 
 void Palette::store_intensity(int color, int percent) {
     uint8_t value = static_cast<uint8_t>(std::clamp(percent, 0, MAX_INTENSITY));
@@ -238,13 +263,16 @@ int Palette::get_intensity(int color) const {
     return faded_ ? fade_intensity_[color] : intensity_[color];
 }
 
-Rgb6 Palette::shown_color(int color) const { return is_color(color) ? shown_[color] : Rgb6{}; }
+Rgb6 Palette::shown_color(int color) const {
+    return is_color(color) ? shown_[color] : Rgb6{};
+}
 
 void Palette::send_palette(bool wait) {
     if (faded_) return;
     if (wait) display_.wait_retrace();
     if (vga_colors_) {
-        for (int i = 0; i < TEXT_COLORS; ++i) display_.set_color_register(COLOR_REGISTER[i], shown_[i]);
+        for (int i = 0; i < TEXT_COLORS; ++i)
+            display_.set_color_register(COLOR_REGISTER[i], shown_[i]);
         for (int r = 0; r < COLOR_REGISTERS; ++r) {
             if (register_unused(r)) display_.set_color_register(r, shown_[0]);
         }
@@ -270,7 +298,8 @@ void Palette::fade_in() {
     faded_ = false;
     for (int step = 0; step < FADE_STEPS; ++step) {
         for (int i = 0; i < TEXT_COLORS; ++i) {
-            store_intensity(i, std::min(intensity_[i] + FADE_STEP, static_cast<int>(fade_intensity_[i])));
+            store_intensity(
+                i, std::min(intensity_[i] + FADE_STEP, static_cast<int>(fade_intensity_[i])));
         }
         send_palette(true);
     }

@@ -152,7 +152,9 @@ class ScreenLook final : public WorldLook {
 public:
     ScreenLook(Charset& charset, Palette& palette) : charset_(charset), palette_(palette) {}
 
-    std::span<const uint8_t, CHARSET_SIZE> charset_bytes() const override { return charset_.bytes(); }
+    std::span<const uint8_t, CHARSET_SIZE> charset_bytes() const override {
+        return charset_.bytes();
+    }
     void set_charset(std::span<const uint8_t, CHARSET_SIZE> glyphs) override {
         charset_.set_charset(glyphs);
     }

@@ -13,13 +13,13 @@ namespace {
 // send the same codes as the grey keys and count as them.
 std::optional<HeldKey> held_key_of(uint8_t scan) {
     switch (scan) {
-    case SCAN_UP: return HELD_UP;
-    case SCAN_DOWN: return HELD_DOWN;
-    case SCAN_LEFT: return HELD_LEFT;
-    case SCAN_RIGHT: return HELD_RIGHT;
-    case SCAN_SPACE: return HELD_SPACE;
-    case SCAN_DELETE: return HELD_DELETE;
-    default: return std::nullopt;
+        case SCAN_UP: return HELD_UP;
+        case SCAN_DOWN: return HELD_DOWN;
+        case SCAN_LEFT: return HELD_LEFT;
+        case SCAN_RIGHT: return HELD_RIGHT;
+        case SCAN_SPACE: return HELD_SPACE;
+        case SCAN_DELETE: return HELD_DELETE;
+        default: return std::nullopt;
     }
 }
 

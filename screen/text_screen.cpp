@@ -17,7 +17,9 @@ int hex_value(char c) {
     return -1;
 }
 
-int index_of(int x, int y) { return x + y * SCREEN_COLUMNS; }
+int index_of(int x, int y) {
+    return x + y * SCREEN_COLUMNS;
+}
 
 }  // namespace
 

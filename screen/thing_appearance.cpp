@@ -48,14 +48,10 @@ uint8_t sensor_char(const World& world, uint8_t slot) {
 int transport_chars(uint8_t p) {
     if (p & 4) return TRANSPORT_CHARS + 16;  // all directions
     switch (p & 7) {
-        case 1:
-            return TRANSPORT_CHARS + 4;  // south
-        case 2:
-            return TRANSPORT_CHARS + 8;  // east
-        case 3:
-            return TRANSPORT_CHARS + 12;  // west
-        default:
-            return TRANSPORT_CHARS;  // north
+        case 1: return TRANSPORT_CHARS + 4;   // south
+        case 2: return TRANSPORT_CHARS + 8;   // east
+        case 3: return TRANSPORT_CHARS + 12;  // west
+        default: return TRANSPORT_CHARS;      // north
     }
 }
 
@@ -63,68 +59,42 @@ int transport_chars(uint8_t p) {
 uint8_t computed_char(const World& world, int index, uint8_t id, uint8_t p) {
     const auto& chars = world.things.id_chars;
     switch (id) {
-        case LINE:
-            return chars[THICK_WEB_CHARS + neighbour_mask(world, index, true)];
-        case WEB:
-            return chars[WEB_CHARS + neighbour_mask(world, index, false)];
-        case THICK_WEB:
-            return chars[THICK_WEB_CHARS + neighbour_mask(world, index, false)];
-        case ICE:
-            return chars[ICE_CHARS + (p & 3)];
+        case LINE: return chars[THICK_WEB_CHARS + neighbour_mask(world, index, true)];
+        case WEB: return chars[WEB_CHARS + neighbour_mask(world, index, false)];
+        case THICK_WEB: return chars[THICK_WEB_CHARS + neighbour_mask(world, index, false)];
+        case ICE: return chars[ICE_CHARS + (p & 3)];
         // Lava and Fire count their frames 0..2 and 0..5; a larger parameter
         // stays within the thing's own frames.
-        case LAVA:
-            return chars[LAVA_CHARS + p % 3];
-        case AMMO:
-            return chars[p > 9 ? LARGE_AMMO_CHAR : SMALL_AMMO_CHAR];
-        case LIT_BOMB:
-            return chars[LIT_BOMB_CHARS + (p & 15)];
-        case DOOR:
-            return chars[(p & 1) ? VERTICAL_DOOR_CHAR : HORIZONTAL_DOOR_CHAR];
-        case OPEN_DOOR:
-            return chars[OPEN_DOOR_CHARS + (p & 31)];
-        case CW_ROTATE:
-            return chars[CW_ROTATE_CHARS + (p & 3)];
-        case CCW_ROTATE:
-            return chars[CCW_ROTATE_CHARS + (p & 3)];
-        case TRANSPORT:
-            return chars[transport_chars(p) + ((p >> 3) & 3)];
+        case LAVA: return chars[LAVA_CHARS + p % 3];
+        case AMMO: return chars[p > 9 ? LARGE_AMMO_CHAR : SMALL_AMMO_CHAR];
+        case LIT_BOMB: return chars[LIT_BOMB_CHARS + (p & 15)];
+        case DOOR: return chars[(p & 1) ? VERTICAL_DOOR_CHAR : HORIZONTAL_DOOR_CHAR];
+        case OPEN_DOOR: return chars[OPEN_DOOR_CHARS + (p & 31)];
+        case CW_ROTATE: return chars[CW_ROTATE_CHARS + (p & 3)];
+        case CCW_ROTATE: return chars[CCW_ROTATE_CHARS + (p & 3)];
+        case TRANSPORT: return chars[transport_chars(p) + ((p >> 3) & 3)];
         case PUSHER:
         case MISSILE:
-        case SPIKE:
-            return chars[THICK_ARROW_CHARS + (p & 3)];
+        case SPIKE: return chars[THICK_ARROW_CHARS + (p & 3)];
         case LAZER: {
             int frame = (p >> 1) & 3;
             return chars[((p & 1) ? VERTICAL_LAZER_CHARS : HORIZONTAL_LAZER_CHARS) + frame];
         }
-        case BULLET:
-            return chars[BULLET_CHARS + (p & 15)];
-        case FIRE:
-            return chars[FIRE_CHARS + p % 6];
-        case LIFE:
-            return chars[LIFE_CHARS + (p & 3)];
-        case RICOCHET_PANEL:
-            return chars[RICOCHET_PANEL_CHARS + (p & 1)];
-        case MINE:
-            return chars[MINE_CHARS + (p & 1)];
-        case SHOOTING_FIRE:
-            return chars[SHOOTING_FIRE_CHARS + (p & 1)];
-        case SEEKER:
-            return chars[SEEKER_CHARS + (p & 3)];
+        case BULLET: return chars[BULLET_CHARS + (p & 15)];
+        case FIRE: return chars[FIRE_CHARS + p % 6];
+        case LIFE: return chars[LIFE_CHARS + (p & 3)];
+        case RICOCHET_PANEL: return chars[RICOCHET_PANEL_CHARS + (p & 1)];
+        case MINE: return chars[MINE_CHARS + (p & 1)];
+        case SHOOTING_FIRE: return chars[SHOOTING_FIRE_CHARS + (p & 1)];
+        case SEEKER: return chars[SEEKER_CHARS + (p & 3)];
         case BULLET_GUN:
-        case SPINNING_GUN:
-            return chars[THIN_ARROW_CHARS + ((p >> 3) & 3)];
-        case MISSILE_GUN:
-            return chars[THICK_ARROW_CHARS + ((p >> 3) & 3)];
-        case SENSOR:
-            return sensor_char(world, p);
+        case SPINNING_GUN: return chars[THIN_ARROW_CHARS + ((p >> 3) & 3)];
+        case MISSILE_GUN: return chars[THICK_ARROW_CHARS + ((p >> 3) & 3)];
+        case SENSOR: return sensor_char(world, p);
         case PUSHABLE_ROBOT:
-        case ROBOT:
-            return robot_char(world, p);
-        case PLAYER:
-            return chars[PLAYER_CHARS + ((world.board.header.player_dirs >> 4) & 3)];
-        default:
-            return chars[id];  // 0: a thing with no computation of its own
+        case ROBOT: return robot_char(world, p);
+        case PLAYER: return chars[PLAYER_CHARS + ((world.board.header.player_dirs >> 4) & 3)];
+        default: return chars[id];  // 0: a thing with no computation of its own
     }
 }
 
@@ -133,25 +103,17 @@ uint8_t computed_char(const World& world, int index, uint8_t id, uint8_t p) {
 int table_color(const World& world, uint8_t id, uint8_t p) {
     const auto& chars = world.things.id_chars;
     switch (id) {
-        case ENERGIZER:
-            return chars[ENERGIZER_COLORS + (p & 7)];
-        case FIRE:
-            return chars[FIRE_COLORS + p % 6];
-        case LIFE:
-            return chars[LIFE_COLORS + (p & 3)];
+        case ENERGIZER: return chars[ENERGIZER_COLORS + (p & 7)];
+        case FIRE: return chars[FIRE_COLORS + p % 6];
+        case LIFE: return chars[LIFE_COLORS + (p & 3)];
         case WHIRLPOOL:
         case WHIRLPOOL2:
         case WHIRLPOOL3:
-        case WHIRLPOOL4:
-            return chars[WHIRLPOOL_COLORS + (id - WHIRLPOOL)];
-        case SHOOTING_FIRE:
-            return chars[SHOOTING_FIRE_COLORS + (p & 1)];
-        case SEEKER:
-            return chars[SEEKER_COLORS + (p & 3)];
-        case SCROLL:
-            return world.game.scroll_flash_color;
-        default:
-            return -1;
+        case WHIRLPOOL4: return chars[WHIRLPOOL_COLORS + (id - WHIRLPOOL)];
+        case SHOOTING_FIRE: return chars[SHOOTING_FIRE_COLORS + (p & 1)];
+        case SEEKER: return chars[SEEKER_COLORS + (p & 3)];
+        case SCROLL: return world.game.scroll_flash_color;
+        default: return -1;
     }
 }
 

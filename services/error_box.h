@@ -42,7 +42,8 @@ class Reporter {
 public:
     virtual ~Reporter() = default;
     // Shows the box and returns the option bit the user chose.
-    virtual uint8_t show(std::string_view message, uint8_t kind, uint8_t options, uint16_t code) = 0;
+    virtual uint8_t show(std::string_view message, uint8_t kind, uint8_t options,
+                         uint16_t code) = 0;
 };
 
 // Shows a report and returns the user's answer (OPT_FAIL, OPT_RETRY or OPT_OK);

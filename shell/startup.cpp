@@ -312,17 +312,10 @@ void Program::allocate_storage() {
     // The world the title screen loads: "QUELLAR.KWT" or the "-l" name.
     if (owners_.ctx().world) owners_.world().file_name = options_.world_file;
     switch (result) {
-        case StorageResult::OK:
-            break;
-        case StorageResult::NO_MEMORY:
-            report_out_of_memory();
-            break;
-        case StorageResult::NO_MEMORY_BUDGET:
-            missing("memory budget");
-            break;
-        case StorageResult::NO_FILES:
-            missing("files");
-            break;
+        case StorageResult::OK: break;
+        case StorageResult::NO_MEMORY: report_out_of_memory(); break;
+        case StorageResult::NO_MEMORY_BUDGET: missing("memory budget"); break;
+        case StorageResult::NO_FILES: missing("files"); break;
     }
     if (owners_.has_storage()) owners_.store().set_progress_meter(services_.progress);
 }

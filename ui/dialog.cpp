@@ -70,18 +70,13 @@ struct Run {
         switch (key) {
             case KEY_LEFT:
             case KEY_CTRL_UP:
-            case KEY_ALT_UP:
-                return KEY_UP;
+            case KEY_ALT_UP: return KEY_UP;
             case KEY_RIGHT:
             case KEY_CTRL_DOWN:
-            case KEY_ALT_DOWN:
-                return KEY_DOWN;
-            case KEY_PGUP:
-                return (k == DE_CHECKS || k == DE_RADIO) ? key : KEY_UP;
-            case KEY_PGDN:
-                return (k == DE_CHECKS || k == DE_RADIO) ? key : KEY_DOWN;
-            default:
-                return key;
+            case KEY_ALT_DOWN: return KEY_DOWN;
+            case KEY_PGUP: return (k == DE_CHECKS || k == DE_RADIO) ? key : KEY_UP;
+            case KEY_PGDN: return (k == DE_CHECKS || k == DE_RADIO) ? key : KEY_DOWN;
+            default: return key;
         }
     }
 
@@ -99,20 +94,11 @@ struct Run {
     // Acts on an outcome; true when the dialog ends (result set).
     bool apply(const KeyResult& r, int& result, int key) {
         switch (r.outcome) {
-            case Outcome::STAY:
-                return false;
-            case Outcome::NEXT:
-                move_focus(d.focus + 1);
-                return false;
-            case Outcome::PREVIOUS:
-                move_focus(d.focus - 1);
-                return false;
-            case Outcome::END:
-                result = r.code;
-                return true;
-            case Outcome::REFUSED:
-                tk.error_beep();
-                return false;
+            case Outcome::STAY: return false;
+            case Outcome::NEXT: move_focus(d.focus + 1); return false;
+            case Outcome::PREVIOUS: move_focus(d.focus - 1); return false;
+            case Outcome::END: result = r.code; return true;
+            case Outcome::REFUSED: tk.error_beep(); return false;
             case Outcome::NOT_MINE:
                 if (key == KEY_HOME || key == KEY_END) {
                     jump(key);
@@ -140,24 +126,15 @@ struct Run {
 
     bool act(int key, int& result) {
         switch (key) {
-            case KEY_NONE:
-                return false;
-            case KEY_ESC:
-                result = DIALOG_ESC;
-                return true;
-            case KEY_TAB:
-                move_focus(d.focus + 1);
-                return false;
-            case KEY_SHIFT_TAB:
-                move_focus(d.focus - 1);
-                return false;
-            case KEY_CLICK:
-                return click(result);
+            case KEY_NONE: return false;
+            case KEY_ESC: result = DIALOG_ESC; return true;
+            case KEY_TAB: move_focus(d.focus + 1); return false;
+            case KEY_SHIFT_TAB: move_focus(d.focus - 1); return false;
+            case KEY_CLICK: return click(result);
             case KEY_ALT_T:
                 if (element(d.focus).kind != DE_INPUT) return false;
                 break;
-            default:
-                break;
+            default: break;
         }
         key = plain_key(key);
         return apply(kind(d.focus).key(scope, element(d.focus), ex(d.focus), ey(d.focus), key, f),

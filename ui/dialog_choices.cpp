@@ -82,26 +82,14 @@ KeyResult key_checks(ElementScope&, DialogElement& e, int, int, int key, FocusSt
     const int last = std::max(items(e) - 1, 0);
     switch (key) {
         case KEY_ENTER:
-        case KEY_SPACE:
-            toggle(e, f.item);
-            return {};
-        case KEY_UP:
-            f.item = std::max(f.item - 1, 0);
-            return {};
-        case KEY_DOWN:
-            f.item = std::min(f.item + 1, last);
-            return {};
-        case KEY_PGUP:
-            f.item = 0;
-            return {};
-        case KEY_PGDN:
-            f.item = last;
-            return {};
+        case KEY_SPACE: toggle(e, f.item); return {};
+        case KEY_UP: f.item = std::max(f.item - 1, 0); return {};
+        case KEY_DOWN: f.item = std::min(f.item + 1, last); return {};
+        case KEY_PGUP: f.item = 0; return {};
+        case KEY_PGDN: f.item = last; return {};
         case KEY_HOME:
-        case KEY_END:
-            return {Outcome::NOT_MINE};
-        default:
-            return {Outcome::REFUSED};
+        case KEY_END: return {Outcome::NOT_MINE};
+        default: return {Outcome::REFUSED};
     }
 }
 
@@ -135,21 +123,14 @@ KeyResult key_radio(ElementScope&, DialogElement& e, int, int, int key, FocusSta
     const int now = v ? *v : 0;
     switch (key) {
         case KEY_ENTER:
-        case KEY_SPACE:
-            return {Outcome::NEXT};
-        case KEY_UP:
-            return set(now - 1);
-        case KEY_DOWN:
-            return set(now + 1);
-        case KEY_PGUP:
-            return set(0);
-        case KEY_PGDN:
-            return set(last);
+        case KEY_SPACE: return {Outcome::NEXT};
+        case KEY_UP: return set(now - 1);
+        case KEY_DOWN: return set(now + 1);
+        case KEY_PGUP: return set(0);
+        case KEY_PGDN: return set(last);
         case KEY_HOME:
-        case KEY_END:
-            return {Outcome::NOT_MINE};
-        default:
-            return {Outcome::REFUSED};
+        case KEY_END: return {Outcome::NOT_MINE};
+        default: return {Outcome::REFUSED};
     }
 }
 
@@ -175,17 +156,12 @@ void draw_button(ElementScope& s, const DialogElement& e, int x, int y, bool foc
 KeyResult key_button(ElementScope&, DialogElement& e, int, int, int key, FocusState&) {
     switch (key) {
         case KEY_ENTER:
-        case KEY_SPACE:
-            return {Outcome::END, e.p1};
-        case KEY_UP:
-            return {Outcome::PREVIOUS};
-        case KEY_DOWN:
-            return {Outcome::NEXT};
+        case KEY_SPACE: return {Outcome::END, e.p1};
+        case KEY_UP: return {Outcome::PREVIOUS};
+        case KEY_DOWN: return {Outcome::NEXT};
         case KEY_HOME:
-        case KEY_END:
-            return {Outcome::NOT_MINE};
-        default:
-            return {Outcome::REFUSED};
+        case KEY_END: return {Outcome::NOT_MINE};
+        default: return {Outcome::REFUSED};
     }
 }
 

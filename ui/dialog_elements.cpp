@@ -48,34 +48,21 @@ const ElementKindInfo DECORATION_KINDS[3] = {
 
 const ElementKindInfo& element_kind(uint8_t kind) {
     switch (kind) {
-        case DE_TEXT:
-            return DECORATION_KINDS[0];
-        case DE_BOX:
-            return DECORATION_KINDS[1];
-        case DE_LINE:
-            return DECORATION_KINDS[2];
-        case DE_INPUT:
-            return VALUE_KINDS[0];
-        case DE_CHECKS:
-            return CHOICE_KINDS[0];
-        case DE_RADIO:
-            return CHOICE_KINDS[1];
-        case DE_COLOR:
-            return VALUE_KINDS[1];
-        case DE_CHAR:
-            return VALUE_KINDS[2];
-        case DE_BUTTON:
-            return CHOICE_KINDS[2];
+        case DE_TEXT: return DECORATION_KINDS[0];
+        case DE_BOX: return DECORATION_KINDS[1];
+        case DE_LINE: return DECORATION_KINDS[2];
+        case DE_INPUT: return VALUE_KINDS[0];
+        case DE_CHECKS: return CHOICE_KINDS[0];
+        case DE_RADIO: return CHOICE_KINDS[1];
+        case DE_COLOR: return VALUE_KINDS[1];
+        case DE_CHAR: return VALUE_KINDS[2];
+        case DE_BUTTON: return CHOICE_KINDS[2];
         case DE_NUMBER:
-        case DE_NUMBER5:
-            return NUMBER_KIND;
-        case DE_LIST:
-            return LIST_KINDS[0];
-        case DE_BOARD:
-            return LIST_KINDS[1];
+        case DE_NUMBER5: return NUMBER_KIND;
+        case DE_LIST: return LIST_KINDS[0];
+        case DE_BOARD: return LIST_KINDS[1];
         // An unknown kind is drawn as nothing and never has the focus.
-        default:
-            return DECORATION_KINDS[1];
+        default: return DECORATION_KINDS[1];
     }
 }
 

@@ -77,17 +77,12 @@ KeyResult moves_or(int key, ElementScope& s, DialogElement& e,
                    KeyResult (*pick)(ElementScope&, DialogElement&)) {
     switch (key) {
         case KEY_ENTER:
-        case KEY_SPACE:
-            return pick(s, e);
-        case KEY_UP:
-            return {Outcome::PREVIOUS};
-        case KEY_DOWN:
-            return {Outcome::NEXT};
+        case KEY_SPACE: return pick(s, e);
+        case KEY_UP: return {Outcome::PREVIOUS};
+        case KEY_DOWN: return {Outcome::NEXT};
         case KEY_HOME:
-        case KEY_END:
-            return {Outcome::NOT_MINE};
-        default:
-            return {Outcome::REFUSED};
+        case KEY_END: return {Outcome::NOT_MINE};
+        default: return {Outcome::REFUSED};
     }
 }
 

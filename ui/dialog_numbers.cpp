@@ -50,27 +50,15 @@ KeyResult key_number(ElementScope&, DialogElement& e, int, int, int key, FocusSt
     int16_t* v = value_of(e);
     switch (key) {
         case KEY_UP:
-        case KEY_RIGHT:
-            step_number(e, 1);
-            return {};
+        case KEY_RIGHT: step_number(e, 1); return {};
         case KEY_DOWN:
-        case KEY_LEFT:
-            step_number(e, -1);
-            return {};
+        case KEY_LEFT: step_number(e, -1); return {};
         case KEY_CTRL_UP:
-        case KEY_ALT_UP:
-            step_number(e, 10);
-            return {};
+        case KEY_ALT_UP: step_number(e, 10); return {};
         case KEY_CTRL_DOWN:
-        case KEY_ALT_DOWN:
-            step_number(e, -10);
-            return {};
-        case KEY_PGUP:
-            step_number(e, 100);
-            return {};
-        case KEY_PGDN:
-            step_number(e, -100);
-            return {};
+        case KEY_ALT_DOWN: step_number(e, -10); return {};
+        case KEY_PGUP: step_number(e, 100); return {};
+        case KEY_PGDN: step_number(e, -100); return {};
         case KEY_HOME:
             if (v) *v = e.p2;
             return {};
@@ -78,10 +66,8 @@ KeyResult key_number(ElementScope&, DialogElement& e, int, int, int key, FocusSt
             if (v) *v = e.p1;
             return {};
         case KEY_ENTER:
-        case KEY_SPACE:
-            return {Outcome::NEXT};
-        default:
-            return {Outcome::REFUSED};
+        case KEY_SPACE: return {Outcome::NEXT};
+        default: return {Outcome::REFUSED};
     }
 }
 

@@ -13,15 +13,11 @@ constexpr uint8_t FIELD_COLOR = 0x9F;
 // Keys every one-value kind takes alike.
 KeyResult moves(int key) {
     switch (key) {
-        case KEY_UP:
-            return {Outcome::PREVIOUS};
-        case KEY_DOWN:
-            return {Outcome::NEXT};
+        case KEY_UP: return {Outcome::PREVIOUS};
+        case KEY_DOWN: return {Outcome::NEXT};
         case KEY_HOME:
-        case KEY_END:
-            return {Outcome::NOT_MINE};
-        default:
-            return {Outcome::REFUSED};
+        case KEY_END: return {Outcome::NOT_MINE};
+        default: return {Outcome::REFUSED};
     }
 }
 

@@ -87,20 +87,13 @@ void draw_box(Toolkit& tk, std::string_view message, uint8_t kind, uint8_t optio
 uint8_t box_answer(int key, uint8_t options) {
     if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
     switch (key) {
-        case 'F':
-            return options & OPT_FAIL;
-        case 'R':
-            return options & OPT_RETRY;
-        case 'E':
-            return options & OPT_EXIT;
-        case 'O':
-            return options & OPT_OK;
-        case KEY_ENTER:
-            return first_offered(options, {OPT_OK, OPT_RETRY, OPT_FAIL, OPT_EXIT});
-        case KEY_ESC:
-            return first_offered(options, {OPT_FAIL, OPT_OK, OPT_RETRY, OPT_EXIT});
-        default:
-            return 0;
+        case 'F': return options & OPT_FAIL;
+        case 'R': return options & OPT_RETRY;
+        case 'E': return options & OPT_EXIT;
+        case 'O': return options & OPT_OK;
+        case KEY_ENTER: return first_offered(options, {OPT_OK, OPT_RETRY, OPT_FAIL, OPT_EXIT});
+        case KEY_ESC: return first_offered(options, {OPT_FAIL, OPT_OK, OPT_RETRY, OPT_EXIT});
+        default: return 0;
     }
 }
 

@@ -132,29 +132,15 @@ int choose_from_list(Toolkit& tk, std::span<const char> items, int w, std::strin
         }
         switch (key) {
             case KEY_UP:
-            case '8':
-                n = std::max(n - 1, 0);
-                continue;
+            case '8': n = std::max(n - 1, 0); continue;
             case KEY_DOWN:
-            case '2':
-                n = std::min(n + 1, c - 1);
-                continue;
-            case KEY_PGUP:
-                n = std::max(n - 8, 0);
-                continue;
-            case KEY_PGDN:
-                n = std::min(n + 8, c - 1);
-                continue;
-            case KEY_HOME:
-                n = 0;
-                continue;
-            case KEY_END:
-                n = c - 1;
-                continue;
-            case KEY_NONE:
-                continue;
-            default:
-                break;
+            case '2': n = std::min(n + 1, c - 1); continue;
+            case KEY_PGUP: n = std::max(n - 8, 0); continue;
+            case KEY_PGDN: n = std::min(n + 8, c - 1); continue;
+            case KEY_HOME: n = 0; continue;
+            case KEY_END: n = c - 1; continue;
+            case KEY_NONE: continue;
+            default: break;
         }
         if (key == KEY_CLICK) {
             const int col = tk.click_column;

@@ -117,10 +117,8 @@ struct Entry {
             return false;
         };
         switch (key) {
-            case KEY_NONE:
-                return false;
-            case KEY_ENTER:
-                return true;
+            case KEY_NONE: return false;
+            case KEY_ENTER: return true;
             case KEY_ESC:
                 if (f.mode == ENTRY_ENTER_ONLY) return refuse();
                 return true;
@@ -183,8 +181,7 @@ struct Entry {
                 discard_mouse_event(tk);
                 return refuse();
             }
-            default:
-                break;
+            default: break;
         }
         if (key < 32) return hands_back ? true : refuse();
         const uint8_t ch = filter_char(static_cast<uint8_t>(key), f.filter);

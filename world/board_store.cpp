@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "services/music.h"
 #include "services/error_box.h"
+#include "services/music.h"
 #include "services/progress_meter.h"
 #include "world/byte_stream.h"
 #include "world/context.h"
@@ -184,8 +184,7 @@ bool BoardStore::pack_into_storage(int board) {
             remove_temp(path);
             return ok;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -264,8 +263,7 @@ int BoardStore::unpack_from_storage(int board) {
             remove_temp(path);
             return result;
         }
-        default:
-            return UNPACK_BAD_BOARD;
+        default: return UNPACK_BAD_BOARD;
     }
 }
 
@@ -449,14 +447,10 @@ int BoardStore::copy_stored_board(int board, File& file, CopyDirection direction
     if (!valid_board(board)) return 2;
     StoreEntry& e = entries_[board];
     switch (e.kind) {
-        case STORE_MEMORY:
-            return copy_block(e.block.data(), e.size, file, direction, key);
-        case STORE_EMS:
-            return copy_pages(e, file, direction, key);
-        case STORE_FILE:
-            return copy_temp_file(e, file, direction, key);
-        default:
-            return 2;
+        case STORE_MEMORY: return copy_block(e.block.data(), e.size, file, direction, key);
+        case STORE_EMS: return copy_pages(e, file, direction, key);
+        case STORE_FILE: return copy_temp_file(e, file, direction, key);
+        default: return 2;
     }
 }
 

@@ -89,7 +89,8 @@ public:
     // Copies a stored board's bytes to or from an open file at its position,
     // combining each byte with the key by exclusive or when the key is not 0.
     // 0, 1 on a read or write failure, 2 for an absent or current board.
-    [[nodiscard]] int copy_stored_board(int board, File& file, CopyDirection direction, uint8_t key);
+    [[nodiscard]] int copy_stored_board(int board, File& file, CopyDirection direction,
+                                        uint8_t key);
 
     const StoreEntry& entry(int board) const { return entries_[board]; }
     bool exists(int board) const { return entries_[board].kind != STORE_ABSENT; }
@@ -103,9 +104,12 @@ private:
     void free_ems_handle(EmsHandle handle);
     [[nodiscard]] int make_sized_temp(uint32_t size, std::string& path);
     void remove_temp(std::string& path);
-    [[nodiscard]] int copy_block(uint8_t* bytes, uint32_t size, File& file, CopyDirection direction, uint8_t key);
-    [[nodiscard]] int copy_pages(const StoreEntry& e, File& file, CopyDirection direction, uint8_t key);
-    [[nodiscard]] int copy_temp_file(const StoreEntry& e, File& file, CopyDirection direction, uint8_t key);
+    [[nodiscard]] int copy_block(uint8_t* bytes, uint32_t size, File& file, CopyDirection direction,
+                                 uint8_t key);
+    [[nodiscard]] int copy_pages(const StoreEntry& e, File& file, CopyDirection direction,
+                                 uint8_t key);
+    [[nodiscard]] int copy_temp_file(const StoreEntry& e, File& file, CopyDirection direction,
+                                     uint8_t key);
 
     Context& ctx_;
     std::array<StoreEntry, BOARD_COUNT> entries_;

@@ -96,9 +96,7 @@ public:
         std::memcpy(bytes_.data() + pos_, in, n);
         pos_ += n;
     }
-    void fixed_string(const char* s, size_t n) {
-        bytes(reinterpret_cast<const uint8_t*>(s), n);
-    }
+    void fixed_string(const char* s, size_t n) { bytes(reinterpret_cast<const uint8_t*>(s), n); }
 
 private:
     bool take(size_t n) {

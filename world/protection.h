@@ -117,6 +117,7 @@ public:
 // changed only by someone who knows it), then the dialog. On OK the password
 // becomes the field's text (cut to 15 characters) and the mode the chosen one,
 // except that an empty password always gives mode 0. True when it changed.
-[[nodiscard]] bool set_protection(World& world, PasswordPrompt& prompt, ProtectionForm& form, Reporter& reporter);
+[[nodiscard]] bool set_protection(World& world, PasswordPrompt& prompt, ProtectionForm& form,
+                                  Reporter& reporter);
 
 }  // namespace kw

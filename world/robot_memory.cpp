@@ -18,7 +18,8 @@ RobotMemory::RobotMemory(World& world, ExpandedMemory* ems, MemoryBudget& budget
     : world_(world), ems_(ems), budget_(budget) {}
 
 void RobotMemory::program_changed(int slot) {
-    if (slot >= 0 && slot < ROBOT_SLOTS) generations_[static_cast<size_t>(slot)] = ++last_generation_;
+    if (slot >= 0 && slot < ROBOT_SLOTS)
+        generations_[static_cast<size_t>(slot)] = ++last_generation_;
 }
 
 void RobotMemory::all_programs_changed() {

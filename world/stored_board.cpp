@@ -39,10 +39,8 @@ void code_runs(Area area, uint16_t stride, Cell cell, Emit emit) {
     int count = 0;
     auto flush = [&]() {
         if (pending < 0) return;
-        if (count == 1 && pending < 128)
-            emit(0, static_cast<uint8_t>(pending));
-        else
-            emit(count, static_cast<uint8_t>(pending));
+        if (count == 1 && pending < 128) emit(0, static_cast<uint8_t>(pending));
+        else emit(count, static_cast<uint8_t>(pending));
     };
     for (int y = 0; y < area.height; ++y) {
         for (int x = 0; x < area.width; ++x) {

@@ -40,7 +40,8 @@ uint32_t packed_board_size(const Board& board);
 // Reads a stored board of `length` bytes from the source into the current
 // board; an UnpackResult. On a failure the failing object's slot is cleared
 // and everything read before it stays in place.
-[[nodiscard]] int unpack_board(World& world, RobotMemory& memory, ByteSource& source, uint32_t length);
+[[nodiscard]] int unpack_board(World& world, RobotMemory& memory, ByteSource& source,
+                               uint32_t length);
 // Whether the bytes hold a stored board that unpack_board reads whole, found
 // without writing anything: the layers fit their shape's arrays, the counts
 // their tables, and nothing runs past the end. (Whether its programs find

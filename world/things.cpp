@@ -13,134 +13,134 @@ constexpr ThingInfo UNKNOWN{"[unknown]", 0x0000};
 
 // Name and flags.
 constexpr std::array<ThingInfo, THING_COUNT> THING_INFO = {{
-    {"Space", 0x0020},         // 0
-    {"Normal", 0x0000},        // 1
-    {"Solid", 0x0000},         // 2
-    {"Tree", 0x0000},          // 3
-    {"Line", 0x0000},          // 4
-    {"CustomBlock", 0x0000},   // 5
-    {"Breakaway", 0x0300},     // 6
-    {"CustomBreak", 0x0300},   // 7
-    {"Boulder", 0x0103},       // 8
-    {"Crate", 0x0103},         // 9
-    {"CustomPush", 0x0103},    // 10
-    {"Box", 0x0003},           // 11
-    {"CustomBox", 0x0003},     // 12
-    {"Fake", 0x0020},          // 13
-    {"Carpet", 0x0020},        // 14
-    {"Floor", 0x0020},         // 15
-    {"Tiles", 0x0020},         // 16
-    {"CustomFloor", 0x0020},   // 17
-    {"Web", 0x0120},           // 18
-    {"ThickWeb", 0x0120},      // 19
-    {"StillWater", 0x0020},    // 20
-    {"NWater", 0x0820},        // 21
-    {"SWater", 0x0820},        // 22
-    {"EWater", 0x0820},        // 23
-    {"WWater", 0x0820},        // 24
-    {"Ice", 0x0828},           // 25
-    {"Lava", 0x0828},          // 26
-    {"Chest", 0x0104},         // 27
-    {"Gem", 0x0307},           // 28
-    {"MagicGem", 0x0307},      // 29
-    {"Health", 0x0007},        // 30
-    {"Ring", 0x0007},          // 31
-    {"Potion", 0x0007},        // 32
-    {"Energizer", 0x000F},     // 33
-    {"Goop", 0x0024},          // 34
-    {"Ammo", 0x0007},          // 35
-    {"Bomb", 0x0087},          // 36
-    {"LitBomb", 0x008B},       // 37
-    {"Explosion", 0x0018},     // 38
-    {"Key", 0x0007},           // 39
-    {"Lock", 0x0004},          // 40
-    {"Door", 0x0004},          // 41
-    {"OpenDoor", 0x0008},      // 42
-    {"Stairs", 0x0060},        // 43
-    {"Cave", 0x0060},          // 44
-    {"CWRotate", 0x0008},      // 45
-    {"CCWRotate", 0x0008},     // 46
-    {"Gate", 0x0004},          // 47
-    {"OpenGate", 0x0028},      // 48
-    {"Transport", 0x200C},     // 49
-    {"Coin", 0x0007},          // 50
-    {"NMovingWall", 0x0008},   // 51
-    {"SMovingWall", 0x0008},   // 52
-    {"EMovingWall", 0x0008},   // 53
-    {"WMovingWall", 0x0008},   // 54
-    {"Pouch", 0x0107},         // 55
-    {"Pusher", 0x0008},        // 56
-    {"SliderNS", 0x0001},      // 57
-    {"SliderEW", 0x0002},      // 58
-    {"Lazer", 0x0018},         // 59
-    {"LazerGun", 0x0008},      // 60
-    {"Bullet", 0x070C},        // 61
-    {"Missile", 0x0098},       // 62
-    {"Fire", 0x0828},          // 63
-    UNKNOWN,                   // 64
-    {"Forest", 0x0004},        // 65
-    {"Life", 0x000F},          // 66
-    {"Whirlpool", 0x0068},     // 67
-    {"Whirlpool2", 0x0068},    // 68
-    {"Whirlpool3", 0x0068},    // 69
-    {"Whirlpool4", 0x0068},    // 70
-    {"InvisWall", 0x0004},     // 71
-    {"RicochetPanel", 0x1000}, // 72
-    {"Ricochet", 0x1000},      // 73
-    {"Mine", 0x500C},          // 74
-    {"Spike", 0x0010},         // 75
-    {"CustomHurt", 0x0010},    // 76
-    {"Text", 0x0000},          // 77
-    {"ShootingFire", 0x0508},  // 78
-    {"Seeker", 0x050B},        // 79
-    {"Snake", 0x070B},         // 80
-    {"Eye", 0x108F},           // 81
-    {"Thief", 0x030F},         // 82
-    {"Slimeblob", 0x500C},     // 83
-    {"Runner", 0x150B},        // 84
-    {"Ghost", 0x500F},         // 85
-    {"Dragon", 0x500C},        // 86
-    {"Fish", 0x110F},          // 87
-    {"Shark", 0x0708},         // 88
-    {"Spider", 0x150B},        // 89
-    {"Goblin", 0x070B},        // 90
-    {"SpittingTiger", 0x070B}, // 91
-    {"BulletGun", 0x0008},     // 92
-    {"SpinningGun", 0x0008},   // 93
-    {"Bear", 0x150B},          // 94
-    {"BearCub", 0x070B},       // 95
-    UNKNOWN,                   // 96
-    {"MissileGun", 0x0008},    // 97
-    UNKNOWN,                   // 98
-    UNKNOWN,                   // 99
-    UNKNOWN,                   // 100
-    UNKNOWN,                   // 101
-    UNKNOWN,                   // 102
-    UNKNOWN,                   // 103
-    UNKNOWN,                   // 104
-    UNKNOWN,                   // 105
-    UNKNOWN,                   // 106
-    UNKNOWN,                   // 107
-    UNKNOWN,                   // 108
-    UNKNOWN,                   // 109
-    UNKNOWN,                   // 110
-    UNKNOWN,                   // 111
-    UNKNOWN,                   // 112
-    UNKNOWN,                   // 113
-    UNKNOWN,                   // 114
-    UNKNOWN,                   // 115
-    UNKNOWN,                   // 116
-    UNKNOWN,                   // 117
-    UNKNOWN,                   // 118
-    UNKNOWN,                   // 119
-    UNKNOWN,                   // 120
-    UNKNOWN,                   // 121
-    {"Sensor", 0xA000},        // 122
-    {"PushableRobot", 0x700C}, // 123
-    {"Robot", 0x500C},         // 124
-    {"Sign", 0x0004},          // 125
-    {"Scroll", 0x0007},        // 126
-    {"Player", 0x7000},        // 127
+    {"Space", 0x0020},          // 0
+    {"Normal", 0x0000},         // 1
+    {"Solid", 0x0000},          // 2
+    {"Tree", 0x0000},           // 3
+    {"Line", 0x0000},           // 4
+    {"CustomBlock", 0x0000},    // 5
+    {"Breakaway", 0x0300},      // 6
+    {"CustomBreak", 0x0300},    // 7
+    {"Boulder", 0x0103},        // 8
+    {"Crate", 0x0103},          // 9
+    {"CustomPush", 0x0103},     // 10
+    {"Box", 0x0003},            // 11
+    {"CustomBox", 0x0003},      // 12
+    {"Fake", 0x0020},           // 13
+    {"Carpet", 0x0020},         // 14
+    {"Floor", 0x0020},          // 15
+    {"Tiles", 0x0020},          // 16
+    {"CustomFloor", 0x0020},    // 17
+    {"Web", 0x0120},            // 18
+    {"ThickWeb", 0x0120},       // 19
+    {"StillWater", 0x0020},     // 20
+    {"NWater", 0x0820},         // 21
+    {"SWater", 0x0820},         // 22
+    {"EWater", 0x0820},         // 23
+    {"WWater", 0x0820},         // 24
+    {"Ice", 0x0828},            // 25
+    {"Lava", 0x0828},           // 26
+    {"Chest", 0x0104},          // 27
+    {"Gem", 0x0307},            // 28
+    {"MagicGem", 0x0307},       // 29
+    {"Health", 0x0007},         // 30
+    {"Ring", 0x0007},           // 31
+    {"Potion", 0x0007},         // 32
+    {"Energizer", 0x000F},      // 33
+    {"Goop", 0x0024},           // 34
+    {"Ammo", 0x0007},           // 35
+    {"Bomb", 0x0087},           // 36
+    {"LitBomb", 0x008B},        // 37
+    {"Explosion", 0x0018},      // 38
+    {"Key", 0x0007},            // 39
+    {"Lock", 0x0004},           // 40
+    {"Door", 0x0004},           // 41
+    {"OpenDoor", 0x0008},       // 42
+    {"Stairs", 0x0060},         // 43
+    {"Cave", 0x0060},           // 44
+    {"CWRotate", 0x0008},       // 45
+    {"CCWRotate", 0x0008},      // 46
+    {"Gate", 0x0004},           // 47
+    {"OpenGate", 0x0028},       // 48
+    {"Transport", 0x200C},      // 49
+    {"Coin", 0x0007},           // 50
+    {"NMovingWall", 0x0008},    // 51
+    {"SMovingWall", 0x0008},    // 52
+    {"EMovingWall", 0x0008},    // 53
+    {"WMovingWall", 0x0008},    // 54
+    {"Pouch", 0x0107},          // 55
+    {"Pusher", 0x0008},         // 56
+    {"SliderNS", 0x0001},       // 57
+    {"SliderEW", 0x0002},       // 58
+    {"Lazer", 0x0018},          // 59
+    {"LazerGun", 0x0008},       // 60
+    {"Bullet", 0x070C},         // 61
+    {"Missile", 0x0098},        // 62
+    {"Fire", 0x0828},           // 63
+    UNKNOWN,                    // 64
+    {"Forest", 0x0004},         // 65
+    {"Life", 0x000F},           // 66
+    {"Whirlpool", 0x0068},      // 67
+    {"Whirlpool2", 0x0068},     // 68
+    {"Whirlpool3", 0x0068},     // 69
+    {"Whirlpool4", 0x0068},     // 70
+    {"InvisWall", 0x0004},      // 71
+    {"RicochetPanel", 0x1000},  // 72
+    {"Ricochet", 0x1000},       // 73
+    {"Mine", 0x500C},           // 74
+    {"Spike", 0x0010},          // 75
+    {"CustomHurt", 0x0010},     // 76
+    {"Text", 0x0000},           // 77
+    {"ShootingFire", 0x0508},   // 78
+    {"Seeker", 0x050B},         // 79
+    {"Snake", 0x070B},          // 80
+    {"Eye", 0x108F},            // 81
+    {"Thief", 0x030F},          // 82
+    {"Slimeblob", 0x500C},      // 83
+    {"Runner", 0x150B},         // 84
+    {"Ghost", 0x500F},          // 85
+    {"Dragon", 0x500C},         // 86
+    {"Fish", 0x110F},           // 87
+    {"Shark", 0x0708},          // 88
+    {"Spider", 0x150B},         // 89
+    {"Goblin", 0x070B},         // 90
+    {"SpittingTiger", 0x070B},  // 91
+    {"BulletGun", 0x0008},      // 92
+    {"SpinningGun", 0x0008},    // 93
+    {"Bear", 0x150B},           // 94
+    {"BearCub", 0x070B},        // 95
+    UNKNOWN,                    // 96
+    {"MissileGun", 0x0008},     // 97
+    UNKNOWN,                    // 98
+    UNKNOWN,                    // 99
+    UNKNOWN,                    // 100
+    UNKNOWN,                    // 101
+    UNKNOWN,                    // 102
+    UNKNOWN,                    // 103
+    UNKNOWN,                    // 104
+    UNKNOWN,                    // 105
+    UNKNOWN,                    // 106
+    UNKNOWN,                    // 107
+    UNKNOWN,                    // 108
+    UNKNOWN,                    // 109
+    UNKNOWN,                    // 110
+    UNKNOWN,                    // 111
+    UNKNOWN,                    // 112
+    UNKNOWN,                    // 113
+    UNKNOWN,                    // 114
+    UNKNOWN,                    // 115
+    UNKNOWN,                    // 116
+    UNKNOWN,                    // 117
+    UNKNOWN,                    // 118
+    UNKNOWN,                    // 119
+    UNKNOWN,                    // 120
+    UNKNOWN,                    // 121
+    {"Sensor", 0xA000},         // 122
+    {"PushableRobot", 0x700C},  // 123
+    {"Robot", 0x500C},          // 124
+    {"Sign", 0x0004},           // 125
+    {"Scroll", 0x0007},         // 126
+    {"Player", 0x7000},         // 127
 }};
 
 // The default id_chars entries 0..127: a char, 0 for a char computed from the
@@ -291,10 +291,8 @@ bool is_shootable_by_enemy(uint8_t id) {
         case GEM:
         case MAGIC_GEM:
         case BREAKAWAY:
-        case CUSTOM_BREAK:
-            return true;
-        default:
-            return false;
+        case CUSTOM_BREAK: return true;
+        default: return false;
     }
 }
 

@@ -155,7 +155,6 @@ struct ThingInfo {
     uint16_t flags = 0;     // ThingFlag bits
 };
 
-
 const ThingInfo& thing_info(uint8_t id);
 std::string_view thing_name(uint8_t id);
 uint16_t thing_flags(uint8_t id);

@@ -23,12 +23,12 @@ namespace kw {
 constexpr int LAYER_SIZE = 10000;
 constexpr int BOARD_COUNT = 150;
 constexpr uint8_t NO_BOARD = 255;
-constexpr int ROBOT_SLOTS = 201;   // 0 the editor's buffer, 1..199 board, 200 global
+constexpr int ROBOT_SLOTS = 201;  // 0 the editor's buffer, 1..199 board, 200 global
 constexpr int GLOBAL_ROBOT = 200;
-constexpr int SCROLL_SLOTS = 50;   // 0 the editor's buffer, 1..49 board
-constexpr int SENSOR_SLOTS = 20;   // 0 the editor's buffer, 1..19 board
+constexpr int SCROLL_SLOTS = 50;  // 0 the editor's buffer, 1..49 board
+constexpr int SENSOR_SLOTS = 20;  // 0 the editor's buffer, 1..19 board
 constexpr int COUNTER_COUNT = 1020;
-constexpr int NAME_FIELD = 15;     // names of at most 14 characters and their 0
+constexpr int NAME_FIELD = 15;  // names of at most 14 characters and their 0
 constexpr int BOARD_NAME_FIELD = 25;
 
 constexpr int ROBOT_RECORD_SIZE = 41;
@@ -80,8 +80,8 @@ struct CounterEntry {
 
 struct BoardHeader {
     uint8_t board_shape = 2;
-    uint16_t array_width = 100;    // derived from board_shape, never stored
-    uint16_t array_height = 100;   // derived from board_shape, never stored
+    uint16_t array_width = 100;   // derived from board_shape, never stored
+    uint16_t array_height = 100;  // derived from board_shape, never stored
     uint16_t board_width = 100;
     uint16_t board_height = 50;
     uint8_t overlay_mode = 0;

@@ -284,14 +284,11 @@ bool read_table_and_global_robot(ByteReader& in, File& file, uint64_t size,
 
 bool asks_for_password(uint8_t password_mode, uint8_t protection_mode, bool same_as_kept) {
     switch (password_mode) {
-        case PASSWORD_NONE:
-            return false;
+        case PASSWORD_NONE: return false;
         case PASSWORD_EDIT:
             return protection_mode == NO_EDIT_PROTECTION || protection_mode == NO_PLAY_PROTECTION;
-        case PASSWORD_SWAP:
-            return protection_mode == NO_PLAY_PROTECTION && !same_as_kept;
-        default:
-            return protection_mode == NO_PLAY_PROTECTION;
+        case PASSWORD_SWAP: return protection_mode == NO_PLAY_PROTECTION && !same_as_kept;
+        default: return protection_mode == NO_PLAY_PROTECTION;
     }
 }
 
@@ -380,11 +377,8 @@ void report_read_failure(Context& ctx, ReadFailure failure, uint16_t version) {
     char numbers[64];
     switch (failure) {
         case ReadFailure::none:
-        case ReadFailure::refused:
-            return;
-        case ReadFailure::malformed:
-            report_error(ctx, ERROR_LOADING, CODE_MALFORMED);
-            return;
+        case ReadFailure::refused: return;
+        case ReadFailure::malformed: report_error(ctx, ERROR_LOADING, CODE_MALFORMED); return;
         case ReadFailure::saved_game_version:
             report_error(ctx, ".SAV files from other versions of KWT are not supported",
                          CODE_SAVED_GAME_VERSION);
@@ -452,10 +446,8 @@ void apply_file(Context& ctx, WorldFileHooks& hooks, const FileImage& f, File& f
     if (f.saved_game) {
         for (int c = 0; c < TEXT_COLORS; ++c) ctx.look->set_intensity(c, f.intensity[c]);
         for (int i = 0; i < COUNTER_COUNT; ++i) {
-            if (i < f.counter_count)
-                world.counters[i] = f.counters[i];
-            else
-                world.counters[i].value = 0;
+            if (i < f.counter_count) world.counters[i] = f.counters[i];
+            else world.counters[i].value = 0;
         }
         reindex_counters(world);
     }

@@ -68,12 +68,13 @@ struct LoadDetails {
 // stored boards; the caller has stored the current board. Failures are
 // reported through the Context's reporter; the result is 0 when the file was
 // written, 1 when not (the old file, if any, is then untouched).
-[[nodiscard]] int save_world(Context& ctx, WorldFileHooks& hooks, std::string_view file_name, bool is_saved_game,
-               bool faded = false);
+[[nodiscard]] int save_world(Context& ctx, WorldFileHooks& hooks, std::string_view file_name,
+                             bool is_saved_game, bool faded = false);
 
 // 0 on success, 1 on failure (reported). After a successful load no board is
 // current; the caller makes one current.
 [[nodiscard]] int load_world(Context& ctx, WorldFileHooks& hooks, std::string_view file_name,
-               uint8_t password_mode, bool is_saved_game, LoadDetails* details = nullptr);
+                             uint8_t password_mode, bool is_saved_game,
+                             LoadDetails* details = nullptr);
 
 }  // namespace kw

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstring>
 
-#include "world/things.h"
 #include "services/music.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/robot_memory.h"
+#include "world/things.h"
 #include "world/world.h"
 #include "world/world_look.h"
 
@@ -20,7 +20,6 @@ constexpr std::array<ShapeSize, 5> SHAPES = {
     ShapeSize{60, 166}, {80, 125}, {100, 100}, {200, 50}, {400, 25}};
 constexpr std::array<std::string_view, 5> SHAPE_LABELS = {
     "Max size 60x166", "Max size 80x125", "Max size 100x100", "Max size 200x50", "Max size 400x25"};
-
 
 constexpr uint8_t EMPTY_PROGRAM[] = {255, 0};
 constexpr uint8_t EMPTY_TEXT[] = {1, 10, 0};

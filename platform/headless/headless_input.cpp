@@ -63,7 +63,8 @@ public:
         const std::string_view v = verb.text;
         if (same_word(v, "wait")) {
             uint64_t n = 0;
-            if (argc != 1 || !number(args[0], 0, UINT32_MAX, n)) return "\"wait\" needs a tick count";
+            if (argc != 1 || !number(args[0], 0, UINT32_MAX, n))
+                return "\"wait\" needs a tick count";
             time_ += n;
             return {};
         }
@@ -91,7 +92,8 @@ public:
             if (argc != 2 || !number(args[0], 0, 79, c) || !number(args[1], 0, 24, r)) {
                 return "\"" + verb.text + "\" needs a column 0..79 and a row 0..24";
             }
-            move(static_cast<uint16_t>(c * POINTS_PER_COLUMN), static_cast<uint16_t>(r * POINTS_PER_ROW));
+            move(static_cast<uint16_t>(c * POINTS_PER_COLUMN),
+                 static_cast<uint16_t>(r * POINTS_PER_ROW));
             if (same_word(v, "click")) click(BUTTON_LEFT);
             if (same_word(v, "rclick")) click(BUTTON_RIGHT);
             return {};
@@ -393,7 +395,8 @@ void HeadlessInput::poll() {
     while (next_ < script_.events.size()) {
         const ScriptEvent& e = script_.events[next_];
         if (start_tick_ + e.tick > now) break;
-        if (e.kind == ScriptEvent::Kind::KEY && e.key.down && key_sink_ && !key_sink_->typed_room()) break;
+        if (e.kind == ScriptEvent::Kind::KEY && e.key.down && key_sink_ && !key_sink_->typed_room())
+            break;
         ++next_;
         deliver(e);
     }

@@ -25,9 +25,9 @@ struct ScriptEvent {
     enum class Kind : uint8_t { KEY, POINTER };
     uint64_t tick = 0;  // ticks after the script was loaded
     Kind kind = Kind::KEY;
-    KeyEvent key;           // KEY: scan, extended and down; a character without a key of its
-                            // own has scan 0 and its code in ch
-    PointerEvent pointer;   // POINTER: where the pointer goes, the buttons, the driver bits
+    KeyEvent key;          // KEY: scan, extended and down; a character without a key of its
+                           // own has scan 0 and its code in ch
+    PointerEvent pointer;  // POINTER: where the pointer goes, the buttons, the driver bits
 };
 
 struct InputScript {

@@ -119,8 +119,9 @@ SDL_Point SdlDisplay::window_to_picture(int x, int y) const {
     long py = static_cast<long>(y) * out_h / std::max(win_h, 1);
     long pic_x = (px - dest_.x) * PICTURE_WIDTH / dest_.w;
     long pic_y = (py - dest_.y) * PICTURE_HEIGHT / dest_.h;
-    return SDL_Point{static_cast<int>(std::clamp(pic_x, 0L, static_cast<long>(PICTURE_WIDTH - 1))),
-                     static_cast<int>(std::clamp(pic_y, 0L, static_cast<long>(PICTURE_HEIGHT - 1)))};
+    return SDL_Point{
+        static_cast<int>(std::clamp(pic_x, 0L, static_cast<long>(PICTURE_WIDTH - 1))),
+        static_cast<int>(std::clamp(pic_y, 0L, static_cast<long>(PICTURE_HEIGHT - 1)))};
 }
 
 void SdlDisplay::draw_frame() {

@@ -82,35 +82,35 @@ void SdlInput::install_keyboard(bool alternate) {
 
 void SdlInput::handle(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: key(event.key); return;
-    case SDL_TEXTINPUT: text(event.text.text); return;
-    case SDL_QUIT: press_escape(); return;
-    case SDL_MOUSEMOTION:
-        flush_pending();
-        pointer(event.motion.x, event.motion.y, buttons_of(event.motion.state), MOUSE_MOVED);
-        return;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        flush_pending();
-        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        uint8_t bits = 0;
-        uint8_t button = 0;
-        if (event.button.button == SDL_BUTTON_LEFT) {
-            bits = down ? MOUSE_LEFT_PRESSED : MOUSE_LEFT_RELEASED;
-            button = BUTTON_LEFT;
-        } else if (event.button.button == SDL_BUTTON_RIGHT) {
-            bits = down ? MOUSE_RIGHT_PRESSED : MOUSE_RIGHT_RELEASED;
-            button = BUTTON_RIGHT;
-        } else {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: key(event.key); return;
+        case SDL_TEXTINPUT: text(event.text.text); return;
+        case SDL_QUIT: press_escape(); return;
+        case SDL_MOUSEMOTION:
+            flush_pending();
+            pointer(event.motion.x, event.motion.y, buttons_of(event.motion.state), MOUSE_MOVED);
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            flush_pending();
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            uint8_t bits = 0;
+            uint8_t button = 0;
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                bits = down ? MOUSE_LEFT_PRESSED : MOUSE_LEFT_RELEASED;
+                button = BUTTON_LEFT;
+            } else if (event.button.button == SDL_BUTTON_RIGHT) {
+                bits = down ? MOUSE_RIGHT_PRESSED : MOUSE_RIGHT_RELEASED;
+                button = BUTTON_RIGHT;
+            } else {
+                return;
+            }
+            const auto buttons =
+                static_cast<uint8_t>(down ? pointer_.buttons | button : pointer_.buttons & ~button);
+            pointer(event.button.x, event.button.y, buttons, bits);
             return;
         }
-        const auto buttons = static_cast<uint8_t>(down ? pointer_.buttons | button
-                                                       : pointer_.buttons & ~button);
-        pointer(event.button.x, event.button.y, buttons, bits);
-        return;
-    }
-    default: return;
+        default: return;
     }
 }
 

@@ -18,8 +18,8 @@
 #include "screen/keyboard.h"
 #include "screen/random.h"
 #include "screen/text_screen.h"
-#include "world/things.h"
 #include "world/context.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace kw {

@@ -16,8 +16,8 @@
 #include "game/rotators.h"
 #include "robot/engine_hooks.h"
 #include "screen/random.h"
-#include "world/things.h"
 #include "world/context.h"
+#include "world/things.h"
 #include "world/world.h"
 #include "world/world_ops.h"
 
@@ -58,12 +58,13 @@ void BM_ProjectilesUpdate(benchmark::State& state) {
                     id = LAZER;
                     param = static_cast<uint8_t>(8 * (1 + x % 31));
                     break;
-                case 4:
-                    id = x % 3 == 1 ? CW_ROTATE : BOULDER;
-                    break;
+                case 4: id = x % 3 == 1 ? CW_ROTATE : BOULDER; break;
                 case 5:
                     // A pusher, three boulders, a transport to open floor.
-                    id = x % 10 == 0 ? PUSHER : x % 10 < 4 ? BOULDER : x % 10 == 4 ? TRANSPORT : SPACE;
+                    id = x % 10 == 0   ? PUSHER
+                         : x % 10 < 4  ? BOULDER
+                         : x % 10 == 4 ? TRANSPORT
+                                       : SPACE;
                     param = DIR_EAST;
                     break;
                 default:
@@ -98,29 +99,16 @@ void BM_ProjectilesUpdate(benchmark::State& state) {
                 if (b.update_marks[i] & MARK_CHANGED) continue;
                 const uint8_t param = b.level_param[i];
                 switch (b.level_id[i]) {
-                    case BULLET:
-                        update_bullet(ctx, x, y, param);
-                        break;
-                    case SHOOTING_FIRE:
-                        update_shooting_fire(ctx, x, y, param);
-                        break;
-                    case MISSILE:
-                        update_missile(ctx, x, y, param);
-                        break;
-                    case LAZER:
-                        update_lazer(ctx, x, y, param);
-                        break;
-                    case SEEKER:
-                        update_seeker(ctx, x, y, param);
-                        break;
-                    case CW_ROTATE:
-                        update_cw_rotate(ctx, x, y, param);
-                        break;
+                    case BULLET: update_bullet(ctx, x, y, param); break;
+                    case SHOOTING_FIRE: update_shooting_fire(ctx, x, y, param); break;
+                    case MISSILE: update_missile(ctx, x, y, param); break;
+                    case LAZER: update_lazer(ctx, x, y, param); break;
+                    case SEEKER: update_seeker(ctx, x, y, param); break;
+                    case CW_ROTATE: update_cw_rotate(ctx, x, y, param); break;
                     case PUSHER:
                         if (slow) move_thing(ctx, x, y, param, MF_PUSH);
                         break;
-                    default:
-                        break;
+                    default: break;
                 }
             }
         }

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "tests/bench/bench_check.h"
 #include "platform/headless/headless_display.h"
 #include "platform/renderer.h"
 #include "screen/charset_palette.h"
 #include "screen/screenshot.h"
 #include "screen/text_screen.h"
+#include "tests/bench/bench_check.h"
 
 namespace kw {
 namespace {

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "tests/bench/bench_check.h"
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
-#include "world/things.h"
 #include "services/error_box.h"
+#include "tests/bench/bench_check.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/robot_memory.h"
+#include "world/things.h"
 #include "world/world.h"
 #include "world/world_file.h"
 #include "world/world_ops.h"

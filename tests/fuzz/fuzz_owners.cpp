@@ -62,7 +62,8 @@ FuzzOwners::FuzzOwners()
 
 bool FuzzOwners::write_file(std::string_view name, std::span<const uint8_t> bytes) {
     std::ofstream out(std::filesystem::path(dir.path()) / std::string(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 

@@ -2,9 +2,9 @@
 // program's own assembly (shell/owners.h): the headless platform, a World,
 // robot memory, the board store, a recording reporter that answers every box
 // with its first choice, a music that does nothing, and the character set and
-// palette, in a scratch directory of its own that goes away with it. It starts as the program does after start-up (an empty world
-// with board 0 current). One is made for every input, so no state leaks
-// from one input into the next.
+// palette, in a scratch directory of its own that goes away with it. It starts as the program does
+// after start-up (an empty world with board 0 current). One is made for every input, so no state
+// leaks from one input into the next.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,8 @@
 
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
-#include "services/music.h"
 #include "services/error_box.h"
+#include "services/music.h"
 #include "shell/owners.h"
 #include "world/board_store.h"
 #include "world/context.h"

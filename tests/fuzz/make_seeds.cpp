@@ -27,7 +27,8 @@ namespace {
 bool write(const fs::path& path, const std::vector<uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
         ok &= write_text(dir / "program_text" / ("program" + std::to_string(n) + ".txt"), text);
         kw::TextAssembly program = kw::text_to_program(text);
         ok &= program.rejected.empty();
-        ok &= write(dir / "program_bytes" / ("program" + std::to_string(n) + ".bin"), program.program);
+        ok &= write(dir / "program_bytes" / ("program" + std::to_string(n) + ".bin"),
+                    program.program);
     }
     n = 0;
     for (const char* text : SCRIPTS) {

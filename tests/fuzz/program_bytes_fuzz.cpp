@@ -35,7 +35,8 @@ void round_trip(std::span<const uint8_t> line, const kw::DisplayOptions& options
     // print as INVALID, which by design no text reads back.
     if (second.find("INVALID") != std::string::npos) return;
     kw::AssembledLine twice;
-    if (!kw::try_assemble_line(second, twice)) fail("the second text does not assemble", first, second);
+    if (!kw::try_assemble_line(second, twice))
+        fail("the second text does not assemble", first, second);
     if (!std::ranges::equal(assembled(once), assembled(twice)))
         fail("the second text assembles to other bytes", first, second);
     if (kw::disassemble_line(assembled(twice), options) != second)

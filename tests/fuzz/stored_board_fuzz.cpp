@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!o.ready) return 0;
     const bool check_ok = kw::check_stored_board({data, size});
     kw::MemorySource source({data, size});
-    const int result =
-        kw::unpack_board(*o.world, o.memory, source, static_cast<uint32_t>(size));
+    const int result = kw::unpack_board(*o.world, o.memory, source, static_cast<uint32_t>(size));
     // Robot memory running out is not the bytes' fault; every other verdict
     // must agree with the check that loading a world relies on.
     if (result != kw::UNPACK_NO_ROBOT_MEMORY && check_ok != (result == kw::UNPACK_OK)) std::abort();

@@ -9,8 +9,8 @@
 #include "game/engine.h"
 #include "game/game_cycle.h"
 #include "robot/counters.h"
-#include "world/things.h"
 #include "tests/support/test_context.h"
+#include "world/things.h"
 
 namespace kw {
 namespace {

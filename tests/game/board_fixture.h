@@ -17,8 +17,8 @@
 #include "robot/counters.h"
 #include "robot/engine_hooks.h"
 #include "screen/random.h"
-#include "world/things.h"
 #include "tests/support/test_context.h"
+#include "world/things.h"
 #include "world/world.h"
 #include "world/world_ops.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/engine.h"
-#include "world/things.h"
 #include "world/context.h"
+#include "world/things.h"
 #include "world/world.h"
 #include "world/world_ops.h"
 

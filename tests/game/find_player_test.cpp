@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "world/things.h"
 #include "tests/support/test_context.h"
+#include "world/things.h"
 
 namespace kw {
 namespace {

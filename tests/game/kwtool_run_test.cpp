@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tests/world/world_file_fixture.h"
 #include "tests/support/kwtool_runner.h"
+#include "tests/world/world_file_fixture.h"
 
 namespace kw::test {
 namespace {

@@ -40,29 +40,14 @@ std::vector<uint8_t> outside(const Board& b) {
 
 void run_behaviour(Context& ctx, int x, int y, uint8_t id, uint8_t param) {
     switch (id) {
-        case BULLET:
-            update_bullet(ctx, x, y, param);
-            break;
-        case SHOOTING_FIRE:
-            update_shooting_fire(ctx, x, y, param);
-            break;
-        case SEEKER:
-            update_seeker(ctx, x, y, param);
-            break;
-        case MISSILE:
-            update_missile(ctx, x, y, param);
-            break;
-        case LAZER:
-            update_lazer(ctx, x, y, param);
-            break;
-        case CW_ROTATE:
-            update_cw_rotate(ctx, x, y, param);
-            break;
-        case CCW_ROTATE:
-            update_ccw_rotate(ctx, x, y, param);
-            break;
-        default:
-            break;
+        case BULLET: update_bullet(ctx, x, y, param); break;
+        case SHOOTING_FIRE: update_shooting_fire(ctx, x, y, param); break;
+        case SEEKER: update_seeker(ctx, x, y, param); break;
+        case MISSILE: update_missile(ctx, x, y, param); break;
+        case LAZER: update_lazer(ctx, x, y, param); break;
+        case CW_ROTATE: update_cw_rotate(ctx, x, y, param); break;
+        case CCW_ROTATE: update_ccw_rotate(ctx, x, y, param); break;
+        default: break;
     }
 }
 
@@ -72,9 +57,10 @@ TEST_F(RandomBoards, NothingLeavesTheBoard) {
     engine.hooks.send_builtin_label = nullptr;
     engine.hooks.sensor_event = nullptr;
     engine.hooks.play_sfx = nullptr;
-    const uint8_t ids[] = {BULLET, SHOOTING_FIRE, SEEKER,     MISSILE,     LAZER, CW_ROTATE,
-                           CCW_ROTATE, TRANSPORT, BOULDER, SENSOR, PUSHABLE_ROBOT, PLAYER,
-                           RICOCHET_PANEL, RICOCHET, MINE, NORMAL, FLOOR, GOOP, STILL_WATER};
+    const uint8_t ids[] = {BULLET,         SHOOTING_FIRE, SEEKER,         MISSILE,    LAZER,
+                           CW_ROTATE,      CCW_ROTATE,    TRANSPORT,      BOULDER,    SENSOR,
+                           PUSHABLE_ROBOT, PLAYER,        RICOCHET_PANEL, RICOCHET,   MINE,
+                           NORMAL,         FLOOR,         GOOP,           STILL_WATER};
     int rounds_that_moved = 0;
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
@@ -111,31 +97,19 @@ TEST_F(RandomBoards, NothingLeavesTheBoard) {
                 const int y = pick(rng, -3, b.header.board_height + 3);
                 const int dir = pick(rng, 0, 255);
                 switch (pick(rng, 0, 7)) {
-                    case 0:
-                        push_line(ctx(), x, y, dir, pick(rng, 0, 1) == 1);
-                        break;
+                    case 0: push_line(ctx(), x, y, dir, pick(rng, 0, 1) == 1); break;
                     case 1:
                         transport(ctx(), x, y, dir, static_cast<uint8_t>(pick(rng, 0, 255)),
                                   static_cast<uint8_t>(pick(rng, 0, 255)), 7, pick(rng, 0, 1) == 1);
                         break;
-                    case 2:
-                        rotate(ctx(), x, y, pick(rng, 0, 1) == 1);
-                        break;
+                    case 2: rotate(ctx(), x, y, pick(rng, 0, 1) == 1); break;
                     case 3:
                         shoot_bullet(ctx(), x, y, dir, static_cast<BulletOwner>(pick(rng, 0, 255)));
                         break;
-                    case 4:
-                        spit_fire(ctx(), x, y, dir);
-                        break;
-                    case 5:
-                        shoot_seeker(ctx(), x, y, dir);
-                        break;
-                    case 6:
-                        shoot_missile(ctx(), x, y, dir);
-                        break;
-                    default:
-                        fire_lazer(ctx(), x, y, dir, pick(rng, -1000, 1000), 4);
-                        break;
+                    case 4: spit_fire(ctx(), x, y, dir); break;
+                    case 5: shoot_seeker(ctx(), x, y, dir); break;
+                    case 6: shoot_missile(ctx(), x, y, dir); break;
+                    default: fire_lazer(ctx(), x, y, dir, pick(rng, -1000, 1000), 4); break;
                 }
             }
         }
@@ -206,25 +180,19 @@ TEST_F(RandomBoards, NothingMovedIsLostOrCopied) {
             const int was_x = g.player_x, was_y = g.player_y;
             const int op = pick(rng, 0, 4);
             switch (op) {
-                case 0:
-                    push_line(ctx(), x, y, dir, false);
-                    break;
+                case 0: push_line(ctx(), x, y, dir, false); break;
                 case 1:
                     if (b.level_id[idx(x, y)] == TRANSPORT &&
                         transport(ctx(), x, y, dir, BOULDER, 0, 7, true) == 0) {
                         ++count[BOULDER];
                     }
                     break;
-                case 2:
-                    rotate(ctx(), x, y, pick(rng, 0, 1) == 1);
-                    break;
+                case 2: rotate(ctx(), x, y, pick(rng, 0, 1) == 1); break;
                 case 3:
                     move_thing(ctx(), g.player_x, g.player_y, dir,
                                MF_PUSH | MF_TRANSPORT | MF_WATER);
                     break;
-                default:
-                    fire_lazer(ctx(), x, y, dir, 3, 4);
-                    break;
+                default: fire_lazer(ctx(), x, y, dir, 3, 4); break;
             }
             const auto now = census();
             ASSERT_EQ(now[PLAYER], 1) << "after call " << n;

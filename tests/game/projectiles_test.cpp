@@ -42,14 +42,24 @@ TEST_F(Projectile, BulletHits) {
         {"a runner's last", {RUNNER, 4, 0x01}, OWNER_PLAYER, gone, {29}, 3},
         {"a dragon's hit points", {DRAGON, 4, 0x41}, OWNER_PLAYER, {DRAGON, 4, 0x21}, {45}, 3},
         {"a dragon's last", {DRAGON, 4, 0x01}, OWNER_PLAYER, gone, {29}, 3},
-        {"an invincible slimeblob", {SLIMEBLOB, 10, 0x80}, OWNER_PLAYER, {SLIMEBLOB, 10, 0x80}, {}, 0},
+        {"an invincible slimeblob",
+         {SLIMEBLOB, 10, 0x80},
+         OWNER_PLAYER,
+         {SLIMEBLOB, 10, 0x80},
+         {},
+         0},
         {"a slimeblob, no points", {SLIMEBLOB, 10, 0x01}, OWNER_PLAYER, gone, {29}, 0},
         {"an invincible ghost", {GHOST, 7, 0x08}, OWNER_NEUTRAL, {GHOST, 7, 0x08}, {}, 0},
         {"a ghost, no points", {GHOST, 7, 0x02}, OWNER_PLAYER, gone, {29}, 0},
         {"an eye explodes", {EYE, 15, 0x28}, OWNER_PLAYER, {EXPLOSION, 15, 0x50}, {36}, 3},
         {"an eye and an enemy", {EYE, 15, 0x28}, OWNER_ENEMY, {EYE, 15, 0x28}, {}, 0},
         {"a mine explodes", {MINE, 12, 0x3F}, OWNER_ENEMY, {EXPLOSION, 12, 0x30}, {36}, 0},
-        {"a bullet gun is worth nothing", {BULLET_GUN, 15, 0}, OWNER_PLAYER, {BULLET_GUN, 15, 0}, {}, 0},
+        {"a bullet gun is worth nothing",
+         {BULLET_GUN, 15, 0},
+         OWNER_PLAYER,
+         {BULLET_GUN, 15, 0},
+         {},
+         0},
         {"a thief is shot", {THIEF, 12, 0}, OWNER_PLAYER, gone, {29}, 3},
         {"a wall stops it", WALL, OWNER_PLAYER, WALL, {}, 0},
         {"a bullet meets a bullet", {BULLET, 15, 3}, OWNER_ENEMY, gone, {29}, 0},
@@ -73,7 +83,7 @@ TEST_F(Projectile, BulletColoursComeFromTheWorldByOwner) {
     for (BulletOwner o : {OWNER_PLAYER, OWNER_NEUTRAL, OWNER_ENEMY}) {
         shoot_bullet(ctx(), 5, 5 + o, DIR_WEST, o);
         EXPECT_EQ(level(4, 5 + o), (Cell{BULLET, static_cast<uint8_t>(1 + o),
-                                          static_cast<uint8_t>(o * 4 + DIR_WEST)}));
+                                         static_cast<uint8_t>(o * 4 + DIR_WEST)}));
     }
 }
 
@@ -197,23 +207,12 @@ void update_projectiles(Board& b, Context& ctx, Engine& engine) {
             if (b.update_marks[i] & MARK_CHANGED) continue;
             const uint8_t p = b.level_param[i];
             switch (b.level_id[i]) {
-                case BULLET:
-                    update_bullet(ctx, x, y, p);
-                    break;
-                case MISSILE:
-                    update_missile(ctx, x, y, p);
-                    break;
-                case SEEKER:
-                    update_seeker(ctx, x, y, p);
-                    break;
-                case SHOOTING_FIRE:
-                    update_shooting_fire(ctx, x, y, p);
-                    break;
-                case LAZER:
-                    update_lazer(ctx, x, y, p);
-                    break;
-                default:
-                    break;
+                case BULLET: update_bullet(ctx, x, y, p); break;
+                case MISSILE: update_missile(ctx, x, y, p); break;
+                case SEEKER: update_seeker(ctx, x, y, p); break;
+                case SHOOTING_FIRE: update_shooting_fire(ctx, x, y, p); break;
+                case LAZER: update_lazer(ctx, x, y, p); break;
+                default: break;
             }
         }
     }
@@ -352,9 +351,15 @@ TEST_F(Projectile, MissileTurnsAndExplodes) {
     const Case cases[] = {
         {"free ahead", {}, 10, 9, {MISSILE, 8, DIR_NORTH}},
         {"blocked ahead: clockwise", {{10, 9}}, 11, 10, {MISSILE, 8, DIR_EAST}},
-        {"blocked clockwise too: counter-clockwise", {{10, 9}, {11, 10}}, 9, 10,
+        {"blocked clockwise too: counter-clockwise",
+         {{10, 9}, {11, 10}},
+         9,
+         10,
          {MISSILE, 8, DIR_WEST}},
-        {"blocked all round: explodes in place", {{10, 9}, {11, 10}, {9, 10}}, 10, 10,
+        {"blocked all round: explodes in place",
+         {{10, 9}, {11, 10}, {9, 10}},
+         10,
+         10,
          {EXPLOSION, 8, 0x30}},
     };
     for (const Case& c : cases) {

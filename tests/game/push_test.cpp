@@ -46,10 +46,14 @@ TEST_F(Push, EachKindEachDirectionEachEnd) {
         bool takes;
     };
     const End ends[] = {
-        {"floor", FLOOR_CELL, true},     {"fire", {FIRE, 0, 0}, true},
-        {"ice", {ICE, 0x3B, 0}, true},   {"web", {WEB, 7, 0}, true},
-        {"wall", WALL, false},           {"still water", {STILL_WATER, 0x19, 0}, false},
-        {"current", {E_WATER, 0x19, 0}, false}, {"lava", {LAVA, 0x4C, 0}, false},
+        {"floor", FLOOR_CELL, true},
+        {"fire", {FIRE, 0, 0}, true},
+        {"ice", {ICE, 0x3B, 0}, true},
+        {"web", {WEB, 7, 0}, true},
+        {"wall", WALL, false},
+        {"still water", {STILL_WATER, 0x19, 0}, false},
+        {"current", {E_WATER, 0x19, 0}, false},
+        {"lava", {LAVA, 0x4C, 0}, false},
         {"goop", {GOOP, 0x18, 0}, false},
     };
     for (const Kind& k : kinds) {
@@ -268,8 +272,12 @@ TEST_F(Transport, DirectionsItAccepts) {
         bool carries;
     };
     const Case cases[] = {
-        {DIR_NORTH, DIR_EAST, false}, {DIR_EAST, DIR_EAST, true}, {4, DIR_EAST, true},
-        {4, DIR_NORTH, true},         {5, DIR_EAST, false},       {7, DIR_WEST, false},
+        {DIR_NORTH, DIR_EAST, false},
+        {DIR_EAST, DIR_EAST, true},
+        {4, DIR_EAST, true},
+        {4, DIR_NORTH, true},
+        {5, DIR_EAST, false},
+        {7, DIR_WEST, false},
         {DIR_EAST | 0x18, DIR_EAST, true},  // the frame bits do not count
     };
     for (const Case& c : cases) {
@@ -383,7 +391,8 @@ TEST_F(Transport, LongChainMovesEveryBoulderThrough) {
     }
     ASSERT_EQ(push_line(ctx(), 0, 5, DIR_EAST, false), 0);
     EXPECT_EQ(level(1, 5), EMPTY_CELL);
-    for (int x = 3; x <= 41; x += 2) EXPECT_EQ(level(x, 5), (Cell{BOULDER, 7, uint8_t(x - 2)})) << x;
+    for (int x = 3; x <= 41; x += 2)
+        EXPECT_EQ(level(x, 5), (Cell{BOULDER, 7, uint8_t(x - 2)})) << x;
     int carried = 0, pushed = 0;
     for (int s : sounds) (s == 27 ? carried : pushed) += 1;
     EXPECT_EQ(carried, 20);

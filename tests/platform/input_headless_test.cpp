@@ -48,7 +48,7 @@ TEST(HeadlessTimer, TimeOfDayRunsAtTheSystemClocksRate) {
     HeadlessTimer timer;
     timer.set_time_of_day(0x1800B0 - 1);
     EXPECT_EQ(timer.time_of_day_ticks(), 0x1800AFu);
-    timer.advance_us(10'000'000);  // ten seconds: 182 ticks of the system clock
+    timer.advance_us(10'000'000);                // ten seconds: 182 ticks of the system clock
     EXPECT_EQ(timer.time_of_day_ticks(), 181u);  // turned over at midnight
 }
 
@@ -106,8 +106,8 @@ TEST(InputScript, ErrorsNameTheirLine) {
     };
     const Case cases[] = {
         {"down FOO", 1},
-        {"wait 5\nat 2 down UP", 2},     // time goes backwards
-        {"\n\nclick 80 0", 3},           // column out of range
+        {"wait 5\nat 2 down UP", 2},  // time goes backwards
+        {"\n\nclick 80 0", 3},        // column out of range
         {"move 1", 1},
         {"type \"open", 1},
         {"type \"\\q\"", 1},

@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "tests/robot/robot_test_util.h"
 #include "services/error_box.h"
+#include "tests/robot/robot_test_util.h"
 
 namespace kw {
 namespace {

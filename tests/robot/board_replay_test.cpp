@@ -12,8 +12,8 @@
 #include <string>
 
 #include "robot/program_text.h"
-#include "tests/world/world_file_fixture.h"
 #include "tests/support/kwtool_runner.h"
+#include "tests/world/world_file_fixture.h"
 
 namespace kw::test {
 namespace {

@@ -29,7 +29,8 @@ TEST(CommandCoverage, CommandsNotBuiltAreTheListedOnes) {
     std::istringstream table(doc.substr(from, to - from));
     for (std::string row; std::getline(table, row);) {
         const size_t last = row.rfind('|', row.size() - 2);
-        if (row.size() < 2 || last == std::string::npos || row.find("---") != std::string::npos) continue;
+        if (row.size() < 2 || last == std::string::npos || row.find("---") != std::string::npos)
+            continue;
         std::istringstream numbers(row.substr(last + 1));
         for (int n; numbers >> n;) listed.insert(n);
     }

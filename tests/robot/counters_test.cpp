@@ -1,5 +1,3 @@
-#include "game/inventory.h"
-#include "robot/command_table.h"
 #include "robot/counters.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +8,10 @@
 #include <vector>
 
 #include "game/engine.h"
-#include "world/things.h"
+#include "game/inventory.h"
+#include "robot/command_table.h"
 #include "world/context.h"
+#include "world/things.h"
 #include "world/world.h"
 
 namespace kw {
@@ -178,8 +178,8 @@ TEST_F(Counters, BuiltinReadsAndWrites) {
         const char* name;
         int16_t value;
     } reads[] = {
-        {"PLAYERDIST", 8}, {"horizpld", 3}, {"VERTPLD", 5},      {"THISX", 10},
-        {"THISY", 4},      {"PLAYERX", 7},  {"playery", 9},      {"PLAYERFACEDIR", 2},
+        {"PLAYERDIST", 8},    {"horizpld", 3},   {"VERTPLD", 5},    {"THISX", 10},
+        {"THISY", 4},         {"PLAYERX", 7},    {"playery", 9},    {"PLAYERFACEDIR", 2},
         {"PLAYERLASTDIR", 1}, {"BULLETTYPE", 1}, {"NOSUCHNAME", 0},
     };
     for (const Read& c : reads) EXPECT_EQ(get_counter(ctx, c.name, 3), c.value) << c.name;
@@ -223,7 +223,7 @@ TEST_F(Counters, IndexKeepsTheTablesOrder) {
     std::strcpy(w.counters[30].name, "twice");
     w.counters[30].value = 8;
     reindex_counters(w);
-    EXPECT_EQ(get("TWICE"), 0);  // entry 20, free but still named
+    EXPECT_EQ(get("TWICE"), 0);      // entry 20, free but still named
     set_counter(ctx, "NEW1", 4, 0);  // takes entry 9
     for (int i = 10; i < 20; ++i) set_counter(ctx, ("FILL" + std::to_string(i)).c_str(), 1, 0);
     EXPECT_EQ(find_counter_entry(w, "FILL19"), 19);

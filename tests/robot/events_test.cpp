@@ -38,8 +38,11 @@ TEST(Events, SendByNameAndToAll) {
     RobotWorld rw;
     const char* program = "end\n: \"go\"\ninc \"&me&\" by 1\nend";
     // The sender itself receives ALL; a locked robot does not.
-    const int sender = rw.add_robot(1, 1, "set \"me\" to 1\nsend \"all\" to \"go\"\nend\n: \"go\"\ninc \"sent\" by 1\nend", "S");
-    const int guard = rw.add_robot(3, 1, "lockself\nend\n: \"go\"\ninc \"locked\" by 1\nend", "Guard");
+    const int sender = rw.add_robot(
+        1, 1, "set \"me\" to 1\nsend \"all\" to \"go\"\nend\n: \"go\"\ninc \"sent\" by 1\nend",
+        "S");
+    const int guard =
+        rw.add_robot(3, 1, "lockself\nend\n: \"go\"\ninc \"locked\" by 1\nend", "Guard");
     const int a = rw.add_robot(5, 1, program, "guard");
     rw.robot(guard).locked = 1;
     ASSERT_TRUE(rw.set_global("end\n: \"go\"\ninc \"global\" by 1\nend"));
@@ -73,12 +76,11 @@ TEST(Events, BuiltinLabelsWithTheirLocksAndTheShotFallback) {
     EXPECT_EQ(rw.line_of(locked), 1);
 
     // The table of events and their labels.
-    const char* labels[] = {"TOUCH",      "BOMBED",     "INVINCO",     "PUSHED",
-                            "PLAYERSHOT", "NEUTRALSHOT", "ENEMYSHOT",  "PLAYERHIT",
-                            "LAZER",      "SPITFIRE",   "JUSTLOADED",  "JUSTENTERED",
-                            "GOOPTOUCHED", "PLAYERHURT"};
-    const bool to_all[] = {false, false, true, false, false, false, false,
-                           true,  false, false, true, true,  true,  true};
+    const char* labels[] = {"TOUCH",       "BOMBED",      "INVINCO",     "PUSHED",    "PLAYERSHOT",
+                            "NEUTRALSHOT", "ENEMYSHOT",   "PLAYERHIT",   "LAZER",     "SPITFIRE",
+                            "JUSTLOADED",  "JUSTENTERED", "GOOPTOUCHED", "PLAYERHURT"};
+    const bool to_all[] = {false, false, true,  false, false, false, false,
+                           true,  false, false, true,  true,  true,  true};
     for (int e = 0; e < 14; ++e) {
         EXPECT_EQ(builtin_label(static_cast<BuiltinEvent>(e)), labels[e]);
         EXPECT_EQ(builtin_to_all(static_cast<BuiltinEvent>(e)), to_all[e]);

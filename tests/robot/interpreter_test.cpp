@@ -97,7 +97,8 @@ TEST_F(Interpreter, Loops) {
         {"loop start\ninc \"x\" by 1\nloop for 3\nend", 4, 0},
         // With no LOOP START the loop goes on with the second line.
         {"inc \"x\" by 1\ninc \"y\" by 1\nloop for 1\nend", 1, 2},
-        {"loop start\ninc \"x\" by 1\nabort loop\ninc \"x\" by 100\nloop for 5\ninc \"y\" by 1\nend",
+        {"loop start\ninc \"x\" by 1\nabort loop\ninc \"x\" by 100\nloop for 5\ninc \"y\" by "
+         "1\nend",
          1, 1},
         // ABORT LOOP with no LOOP after it stops the program.
         {"abort loop\ninc \"x\" by 1", 0, 0},
@@ -220,7 +221,8 @@ TEST_F(Interpreter, WalkingStepsBeforeTheCommandsAndTellsOfEdgesAndWalls) {
     const int walker = add(2, 1, "end");
     rw.robot(walker).walk_dir = 3;
     // Walking west off the board: "edge"; a robot without it gets "thud".
-    const int edge = add(0, 3, "end\n: \"edge\"\ninc \"edges\" by 1\nend\n: \"thud\"\ninc \"thuds\" by 1\nend");
+    const int edge =
+        add(0, 3, "end\n: \"edge\"\ninc \"edges\" by 1\nend\n: \"thud\"\ninc \"thuds\" by 1\nend");
     rw.robot(edge).walk_dir = 4;
     const int thud = add(0, 5, "end\n: \"thud\"\ninc \"thuds\" by 1\nend");
     rw.robot(thud).walk_dir = 4;
@@ -237,7 +239,8 @@ TEST_F(Interpreter, WalkingStepsBeforeTheCommandsAndTellsOfEdgesAndWalls) {
 
     // The step comes before the commands: they see the robot where it went.
     test::RobotWorld fresh;
-    const int reader = fresh.add_robot(2, 1, ": \"l\"\nset \"wx\" to \"thisx\"\nwait 0\ncycle 1\ngoto \"l\"");
+    const int reader =
+        fresh.add_robot(2, 1, ": \"l\"\nset \"wx\" to \"thisx\"\nwait 0\ncycle 1\ngoto \"l\"");
     fresh.robot(reader).walk_dir = 3;
     fresh.cycles(2);
     EXPECT_EQ(fresh.counter("wx"), 4);
@@ -262,7 +265,8 @@ TEST_F(Interpreter, HostileProgramsStopTheRobot) {
             bytes.push_back(static_cast<uint8_t>((r & 0x300) ? (r & 0xFF) : (r % 12)));
         }
         if (round % 3 == 0 && bytes.size() > 2) bytes.resize(bytes.size() - rng() % 4);
-        ASSERT_EQ(fresh.memory.resize_item(ItemKind::ROBOT, s, static_cast<uint32_t>(bytes.size())), 0);
+        ASSERT_EQ(fresh.memory.resize_item(ItemKind::ROBOT, s, static_cast<uint32_t>(bytes.size())),
+                  0);
         std::span<uint8_t> mem = fresh.memory.program(s);
         std::copy(bytes.begin(), bytes.end(), mem.begin());
         fresh.robot(s).program_position = static_cast<uint16_t>(round % 7 == 0 ? rng() % 80 : 1);
@@ -282,4 +286,3 @@ TEST_F(Interpreter, HostileProgramsStopTheRobot) {
 
 }  // namespace
 }  // namespace kw
-

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "robot/program_text.h"
-#include "tests/world/world_file_fixture.h"
 #include "tests/support/kwtool_runner.h"
+#include "tests/world/world_file_fixture.h"
 
 namespace kw::test {
 namespace {
@@ -27,8 +27,9 @@ struct RunRobots : ::testing::Test {
         b.header.board_width = 30;
         b.header.board_height = 10;
         b.level_id[9 + 9 * 100] = PLAYER;
-        s.put_robot(1, 2, 2, "Guard",
-                    program("set \"x\" to 13\n: \"top\"\ninc \"gems\" by 1\ncycle 1\ngoto \"top\""));
+        s.put_robot(
+            1, 2, 2, "Guard",
+            program("set \"x\" to 13\n: \"top\"\ninc \"gems\" by 1\ncycle 1\ngoto \"top\""));
         RobotRecord& g = b.robots[GLOBAL_ROBOT];
         g.used = 1;
         s.set_program(GLOBAL_ROBOT, program("set \"local\" to 4\nloop start\nloop for 2\nend"));

@@ -45,7 +45,10 @@ TEST(MessageBox, KeysClicksAndTheLabelChosen) {
         {0, {key(BoxKey::ENTER)}, "after", 0},  // Enter on a text line: no jump
         {0, {key(BoxKey::END), key(BoxKey::ENTER)}, "no", 0},
         {1, {key(BoxKey::END), key(BoxKey::UP), key(BoxKey::ENTER)}, "hid", 0},
-        {1, {key(BoxKey::PAGE_DOWN), key(BoxKey::HOME), key(BoxKey::DOWN), key(BoxKey::ENTER)}, "yes", 0},
+        {1,
+         {key(BoxKey::PAGE_DOWN), key(BoxKey::HOME), key(BoxKey::DOWN), key(BoxKey::ENTER)},
+         "yes",
+         0},
         {0, {key(BoxKey::OTHER), click(10, 14), click(71, 12)}, "no", 1},
         {0, {click(72, 12)}, "after", 0},  // a click beside the text closes it
     };
@@ -67,10 +70,11 @@ TEST(MessageBox, KeysClicksAndTheLabelChosen) {
         EXPECT_EQ(view.opened, 1);
         EXPECT_EQ(view.closed, 1);
         // The hidden choice is a choice line again.
-        EXPECT_EQ(RobotProgram(rw.memory.program(s)).command(
-                      RobotProgram(rw.memory.program(s)).next_line(
-                          RobotProgram(rw.memory.program(s)).next_line(
-                              RobotProgram(rw.memory.program(s)).next_line(FIRST_LINE)))),
+        EXPECT_EQ(RobotProgram(rw.memory.program(s))
+                      .command(RobotProgram(rw.memory.program(s))
+                                   .next_line(RobotProgram(rw.memory.program(s))
+                                                  .next_line(RobotProgram(rw.memory.program(s))
+                                                                 .next_line(FIRST_LINE)))),
                   BOX_IF_CHOICE);
     }
 }
@@ -87,7 +91,9 @@ TEST(MessageBox, ThePageShowsTheBlockAroundTheCurrentLine) {
     ASSERT_EQ(view.pages.size(), 2u);
     const BoxPage& first = view.pages[0];
     EXPECT_EQ(first.title, "Interaction");
-    auto row = [](const BoxPage& p, int r) { return p.rows[static_cast<size_t>(r - BOX_FIRST_ROW)]; };
+    auto row = [](const BoxPage& p, int r) {
+        return p.rows[static_cast<size_t>(r - BOX_FIRST_ROW)];
+    };
     ASSERT_TRUE(row(first, 12));
     EXPECT_EQ(row(first, 12)->command, BOX_TEXT);
     EXPECT_EQ(row(first, 12)->text, "Hello 0");

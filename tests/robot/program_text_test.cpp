@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "robot/assembler.h"
-#include "tests/robot/robot_test_util.h"
 #include "services/error_box.h"
+#include "tests/robot/robot_test_util.h"
 
 namespace kw {
 namespace {

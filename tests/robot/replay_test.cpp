@@ -29,16 +29,19 @@ TEST(Replay, TwelveCyclesOfAWorkingBoard) {
                                "send \"b\" to \"hello\"\nrestore \"hello\" 1\nwait 3\n"
                                "send \"C\" to \"ping\"\nend",
                                "b");
-    const int c = rw.add_robot(2, 3,
-                               "end\n: \"ping\"\nset \"local\" to 5\nloop start\ndec \"local\" by 1\n"
-                               "loop for 2\nset \"pinged\" to \"local\"\nend",
-                               "c");
+    const int c =
+        rw.add_robot(2, 3,
+                     "end\n: \"ping\"\nset \"local\" to 5\nloop start\ndec \"local\" by 1\n"
+                     "loop for 2\nset \"pinged\" to \"local\"\nend",
+                     "c");
     // Also named C, but locked: the ping never reaches it.
-    const int d = rw.add_robot(8, 3, "lockself\nend\n: \"ping\"\ninc \"lockedping\" by 1\nend", "C");
+    const int d =
+        rw.add_robot(8, 3, "lockself\nend\n: \"ping\"\ninc \"lockedping\" by 1\nend", "C");
     // A label loop: the guard ends every turn at the label.
     const int e = rw.add_robot(10, 5, ": \"spin\"\ngoto \"spin\"", "spinner");
     // Acts in cycle 1 (CYCLE 4 ends that turn), then in cycles 5 and 9.
-    const int f = rw.add_robot(0, 6, "cycle 4\n: \"l\"\ninc \"slow\" by 1\ncycle 4\ngoto \"l\"", "slow");
+    const int f =
+        rw.add_robot(0, 6, "cycle 4\n: \"l\"\ninc \"slow\" by 1\ncycle 4\ngoto \"l\"", "slow");
     ASSERT_NE(a * b * c * d * e * f, 0) << rw.rejected;
 
     rw.cycles(12);
@@ -66,8 +69,8 @@ TEST(Replay, TwelveCyclesOfAWorkingBoard) {
         int status;
         int line;  // 0: stopped
     } expect[] = {
-        {a, 1, 1, 1, 0},  {b, 5, 1, 1, 0},  {c, 2, 3, 1, 0},
-        {d, 8, 3, 1, 0},  {e, 10, 5, 0, 1}, {f, 0, 6, 1, 5},
+        {a, 1, 1, 1, 0}, {b, 5, 1, 1, 0},  {c, 2, 3, 1, 0},
+        {d, 8, 3, 1, 0}, {e, 10, 5, 0, 1}, {f, 0, 6, 1, 5},
     };
     for (const Expect& x : expect) {
         const RobotRecord& r = rw.robot(x.slot);

@@ -36,10 +36,8 @@ public:
         std::string s;
         int n = below(max_len + 1);
         for (int i = 0; i < n; ++i) {
-            if (below(8) == 0)
-                s += static_cast<char>(128 + below(128));
-            else
-                s += POOL[below(static_cast<int>(sizeof POOL) - 1)];
+            if (below(8) == 0) s += static_cast<char>(128 + below(128));
+            else s += POOL[below(static_cast<int>(sizeof POOL) - 1)];
         }
         return s;
     }
@@ -52,36 +50,20 @@ public:
         }
         int v = 0;
         switch (kind) {
-            case PARAM_NUMBER:
-                v = below(65536);
-                break;
-            case PARAM_CHAR:
-                v = below(256);
-                break;
-            case PARAM_COLOR:
-                v = below(COLOR_ANY + 1);
-                break;
-            case PARAM_DIR:
-                v = below(256);
-                break;
-            case PARAM_ITEM:
-                v = below(ITEM_COUNT);
-                break;
-            case PARAM_EQUALITY:
-                v = below(EQUALITY_COUNT);
-                break;
+            case PARAM_NUMBER: v = below(65536); break;
+            case PARAM_CHAR: v = below(256); break;
+            case PARAM_COLOR: v = below(COLOR_ANY + 1); break;
+            case PARAM_DIR: v = below(256); break;
+            case PARAM_ITEM: v = below(ITEM_COUNT); break;
+            case PARAM_EQUALITY: v = below(EQUALITY_COUNT); break;
             case PARAM_CONDITION: {
                 // Any condition may carry a direction in its high byte: the
                 // assembler puts one there whenever a direction follows.
                 v = below(CONDITION_COUNT) | (below(2) ? below(256) << 8 : 0);
                 break;
             }
-            case PARAM_THING:
-                v = below(128);
-                break;
-            case PARAM_PARAM:
-                v = below(PARAM_ANY + 1);
-                break;
+            case PARAM_THING: v = below(128); break;
+            case PARAM_PARAM: v = below(PARAM_ANY + 1); break;
         }
         // Now and then a value beyond the kind's range (items aside).
         if (kind != PARAM_ITEM && below(8) == 0) v = out_of_range(kind);
@@ -91,22 +73,15 @@ public:
 private:
     int out_of_range(uint8_t kind) {
         switch (kind) {
-            case PARAM_CHAR:
-                return 256 + below(65536 - 256);
-            case PARAM_COLOR:
-                return COLOR_ANY + 1 + below(65535 - COLOR_ANY);
-            case PARAM_DIR:
-                return 256 + below(65536 - 256);
-            case PARAM_EQUALITY:
-                return EQUALITY_COUNT + below(65536 - EQUALITY_COUNT);
+            case PARAM_CHAR: return 256 + below(65536 - 256);
+            case PARAM_COLOR: return COLOR_ANY + 1 + below(65535 - COLOR_ANY);
+            case PARAM_DIR: return 256 + below(65536 - 256);
+            case PARAM_EQUALITY: return EQUALITY_COUNT + below(65536 - EQUALITY_COUNT);
             case PARAM_CONDITION:
                 return CONDITION_COUNT + below(256 - CONDITION_COUNT) + (below(256) << 8);
-            case PARAM_THING:
-                return 128 + below(65536 - 128);
-            case PARAM_PARAM:
-                return PARAM_ANY + 1 + below(65535 - PARAM_ANY);
-            default:
-                return below(65536);
+            case PARAM_THING: return 128 + below(65536 - 128);
+            case PARAM_PARAM: return PARAM_ANY + 1 + below(65535 - PARAM_ANY);
+            default: return below(65536);
         }
     }
 
@@ -179,10 +154,8 @@ TEST(RoundTrip, EveryThingSlotHoldingPlayerOrScroll) {
             for (int sample = 0; sample < 50; ++sample) {
                 LineBuilder line(static_cast<uint8_t>(c));
                 for (int k = 0; k < info.param_count; ++k) {
-                    if (info.kinds[k] == PARAM_THING)
-                        line.immediate(thing);
-                    else
-                        maker.param(line, info.kinds[k]);
+                    if (info.kinds[k] == PARAM_THING) line.immediate(thing);
+                    else maker.param(line, info.kinds[k]);
                 }
                 ASSERT_TRUE(line.finish(MAX_ASSEMBLED_LENGTH));
                 disassemble_line(line.bytes(), {}, text);

@@ -128,8 +128,8 @@ TEST_F(PaletteTest, EgaDisplaysGetTheNearestOfTheFixedColours) {
         {{63, 63, 63}, 0x3F}, {{0, 0, 20}, 0x08},   {{48, 0, 0}, 0x24},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ega_color(c.color), c.ega) << int(c.color.r) << "," << int(c.color.g) << ","
-                                             << int(c.color.b);
+        EXPECT_EQ(ega_color(c.color), c.ega)
+            << int(c.color.r) << "," << int(c.color.g) << "," << int(c.color.b);
     }
 
     palette.force_ega();
@@ -147,12 +147,12 @@ TEST(DisplayClass, MapsWhatTheCardAnswers) {
         uint8_t display_class;
         bool accepted;
     } cases[] = {
-        {{8, -1, -1}, DISPLAY_VGA, true},      {{7, -1, -1}, DISPLAY_VGA_MONO, true},
-        {{4, -1, -1}, DISPLAY_EGA, true},      {{5, -1, -1}, DISPLAY_EGA_MONO, true},
-        {{10, -1, -1}, DISPLAY_MCGA, true},    {{11, -1, -1}, DISPLAY_MCGA_MONO, true},
-        {{12, -1, -1}, DISPLAY_MCGA, true},    {{3, -1, -1}, DISPLAY_CGA, false},
-        {{13, -1, -1}, DISPLAY_CGA, false},    {{0, -1, -1}, DISPLAY_NONE, false},
-        {{-1, 1, -1}, DISPLAY_EGA_MONO, true}, {{-1, 0, -1}, DISPLAY_EGA, true},
+        {{8, -1, -1}, DISPLAY_VGA, true},         {{7, -1, -1}, DISPLAY_VGA_MONO, true},
+        {{4, -1, -1}, DISPLAY_EGA, true},         {{5, -1, -1}, DISPLAY_EGA_MONO, true},
+        {{10, -1, -1}, DISPLAY_MCGA, true},       {{11, -1, -1}, DISPLAY_MCGA_MONO, true},
+        {{12, -1, -1}, DISPLAY_MCGA, true},       {{3, -1, -1}, DISPLAY_CGA, false},
+        {{13, -1, -1}, DISPLAY_CGA, false},       {{0, -1, -1}, DISPLAY_NONE, false},
+        {{-1, 1, -1}, DISPLAY_EGA_MONO, true},    {{-1, 0, -1}, DISPLAY_EGA, true},
         {{-1, -1, 2}, DISPLAY_MONOCHROME, false}, {{-1, -1, 1}, DISPLAY_CGA, false},
         {{-1, -1, 0}, DISPLAY_NONE, false},
     };

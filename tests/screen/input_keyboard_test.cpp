@@ -71,14 +71,16 @@ TEST_F(KeyboardTest, ReleasingAnotherKeyClearsTheSpaceBar) {
 
 TEST_F(KeyboardTest, GameModeSwallowsShiftCtrlAndAlt) {
     keyboard.set_key_mode(KEY_MODE_GAME);
-    play("press SHIFT+A\npress SHIFT+1\npress ALT+X\npress CTRL+C\npress SHIFT+TAB\npress SHIFT+F1");
+    play(
+        "press SHIFT+A\npress SHIFT+1\npress ALT+X\npress CTRL+C\npress SHIFT+TAB\npress SHIFT+F1");
     EXPECT_EQ(typed(), (std::vector<int>{'a', '1', 'x', 'c', 9, 0, 59}));
 }
 
 TEST_F(KeyboardTest, NormalModeTypesEveryKey) {
     keyboard.set_key_mode(KEY_MODE_NORMAL);
-    play("down RIGHT\nup RIGHT\npress SPACE\npress DELETE\npress SHIFT+A\npress SHIFT+TAB\n"
-         "press ALT+C\npress CTRL+UP\npress ALT+DOWN\npress SHIFT+F2\npress ENTER\npress ESC");
+    play(
+        "down RIGHT\nup RIGHT\npress SPACE\npress DELETE\npress SHIFT+A\npress SHIFT+TAB\n"
+        "press ALT+C\npress CTRL+UP\npress ALT+DOWN\npress SHIFT+F2\npress ENTER\npress ESC");
     EXPECT_EQ(keyboard.held_key(HELD_RIGHT), 0);
     EXPECT_EQ(typed(), (std::vector<int>{0, 77, ' ', 0, 83, 'A', 0, 15, 0, 46, 0, 141, 0, 160, 0,
                                          0x55, 13, 27}));

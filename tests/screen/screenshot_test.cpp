@@ -67,7 +67,7 @@ TEST_F(ScreenshotTest, HeaderHoldsTheLayoutAndThePaletteTimesFour) {
     EXPECT_EQ(colors[9], 4);
     EXPECT_EQ(colors[10], 8);
     EXPECT_EQ(colors[11], 252);
-    EXPECT_EQ(colors[45], 252);  // colour 15, white
+    EXPECT_EQ(colors[45], 252);        // colour 15, white
     EXPECT_EQ(colors[3 * 6 + 1], 84);  // colour 6's green, 21 x 4
     EXPECT_EQ(r.u8(), 0);
     EXPECT_EQ(r.u8(), 4);

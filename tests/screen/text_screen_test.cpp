@@ -90,8 +90,8 @@ TEST(ColorStringLength, CountsColumnsDrawn) {
         {"a~", 1},       // a final escape ends the string
         {"~~x@@", 3},    // doubled escapes draw one char
         {"~Gz", 2},
-        {"\x05", 5},     // the skip byte
-        {"a\nb", 3},     // a newline counts as a column
+        {"\x05", 5},  // the skip byte
+        {"a\nb", 3},  // a newline counts as a column
         {std::string_view("ab\0cd", 5), 2},
         {std::string_view("a~\0cd", 5), 1},
     };

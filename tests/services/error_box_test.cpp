@@ -7,8 +7,9 @@ namespace {
 
 TEST(ErrorBox, RecordsAndAnswersWithTheFirstOfferedKey) {
     RecordingReporter r;
-    EXPECT_EQ(error_box(r, "Out of robot memory", BOX_ERROR, OPT_FAIL | OPT_EXIT | OPT_HELP, 0x0501),
-              OPT_FAIL);
+    EXPECT_EQ(
+        error_box(r, "Out of robot memory", BOX_ERROR, OPT_FAIL | OPT_EXIT | OPT_HELP, 0x0501),
+        OPT_FAIL);
     r.answer_next(OPT_RETRY);
     EXPECT_EQ(error_box(r, "Invalid password", BOX_WARNING, OPT_RETRY | OPT_OK | OPT_HELP, 0x1001),
               OPT_RETRY);

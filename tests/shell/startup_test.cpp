@@ -584,8 +584,9 @@ TEST(Startup, TheToolkitsRefusalIsTheSpeakersBeep) {
         m.title.during = [&] {
             toolkit.error_beep();
             m.timer.advance_to_tick(m.timer.ticks() + 30);
-            EXPECT_EQ(audio.tones(), (std::vector<SpeakerSpan>{{Speaker::BEEP_FREQUENCY,
-                                                                 Speaker::BEEP_TICKS + 1}}));
+            EXPECT_EQ(
+                audio.tones(),
+                (std::vector<SpeakerSpan>{{Speaker::BEEP_FREQUENCY, Speaker::BEEP_TICKS + 1}}));
         };
         EXPECT_EQ(program.run({}, ProgramLocation{}), EXIT_NORMAL);
         program.shut_down(EXIT_NORMAL);

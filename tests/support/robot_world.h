@@ -16,10 +16,10 @@
 #include "robot/program_text.h"
 #include "screen/random.h"
 #include "shell/owners.h"
-#include "world/things.h"
 #include "world/context.h"
 #include "world/counter_table.h"
 #include "world/robot_memory.h"
+#include "world/things.h"
 #include "world/world.h"
 #include "world/world_ops.h"
 
@@ -107,7 +107,8 @@ struct RobotWorld {
 
     static void set_name(RobotRecord& r, std::string_view name) {
         std::memset(r.name, 0, sizeof r.name);
-        if (!name.empty()) std::memcpy(r.name, name.data(), std::min<size_t>(name.size(), NAME_FIELD - 1));
+        if (!name.empty())
+            std::memcpy(r.name, name.data(), std::min<size_t>(name.size(), NAME_FIELD - 1));
     }
 
     RobotRecord& robot(int slot) { return world->board.robots[static_cast<size_t>(slot)]; }

@@ -52,9 +52,9 @@ Owners& started(Owners& owners) {
     return owners;
 }
 
-OwnerServices test_services(HeadlessPlatform& platform, const std::string& dir,
-                            Reporter& reporter, Music& music, SamplePlayer& samples,
-                            Charset& charset, Palette& palette) {
+OwnerServices test_services(HeadlessPlatform& platform, const std::string& dir, Reporter& reporter,
+                            Music& music, SamplePlayer& samples, Charset& charset,
+                            Palette& palette) {
     EXPECT_TRUE(platform.files.set_current_directory(dir));
     OwnerServices s;
     s.platform = &platform.services;

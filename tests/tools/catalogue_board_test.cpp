@@ -20,9 +20,9 @@
 
 #include "screen/thing_appearance.h"
 #include "screen/thing_catalogue.h"
-#include "world/things.h"
-#include "tests/world/world_file_fixture.h"
 #include "tests/support/kwtool_runner.h"
+#include "tests/world/world_file_fixture.h"
+#include "world/things.h"
 
 namespace kw::test {
 namespace {
@@ -74,39 +74,24 @@ std::array<uint8_t, COPIES> chosen_params(uint8_t id) {
     const uint8_t d = p.kind == EditorParamKind::CHAR ? uint8_t{177} : p.value;
     auto gun = [d](int dir) { return static_cast<uint8_t>((d & ~0x18) | dir << 3); };
     switch (id) {
-        case CUSTOM_BLOCK:
-            return {'#', 219, 178, 4};
-        case CUSTOM_BREAK:
-            return {177, 176, '%', 15};
-        case CUSTOM_PUSH:
-            return {4, 10, 233, 'O'};
-        case CUSTOM_BOX:
-            return {254, 8, 22, 'X'};
-        case CUSTOM_FLOOR:
-            return {176, 250, 249, ','};
-        case CUSTOM_HURT:
-            return {'*', 15, 157, '^'};
-        case TEXT:
-            return {'T', 'e', 'x', 't'};
+        case CUSTOM_BLOCK: return {'#', 219, 178, 4};
+        case CUSTOM_BREAK: return {177, 176, '%', 15};
+        case CUSTOM_PUSH: return {4, 10, 233, 'O'};
+        case CUSTOM_BOX: return {254, 8, 22, 'X'};
+        case CUSTOM_FLOOR: return {176, 250, 249, ','};
+        case CUSTOM_HURT: return {'*', 15, 157, '^'};
+        case TEXT: return {'T', 'e', 'x', 't'};
         case N_MOVING_WALL:
         case S_MOVING_WALL:
         case E_MOVING_WALL:
-        case W_MOVING_WALL:
-            return {219, 178, 177, 254};
-        case ICE:
-            return {0, 1, 2, 3};
-        case LAVA:
-            return {0, 1, 2, 0};
-        case AMMO:
-            return {5, 9, 10, 50};
-        case LIT_BOMB:
-            return {128, 130, 132, 134};
-        case EXPLOSION:
-            return {32, 33, 34, 35};
-        case DOOR:
-            return {0, 1, 0, 1};
-        case OPEN_DOOR:
-            return {0, 1, 2, 3};
+        case W_MOVING_WALL: return {219, 178, 177, 254};
+        case ICE: return {0, 1, 2, 3};
+        case LAVA: return {0, 1, 2, 0};
+        case AMMO: return {5, 9, 10, 50};
+        case LIT_BOMB: return {128, 130, 132, 134};
+        case EXPLOSION: return {32, 33, 34, 35};
+        case DOOR: return {0, 1, 0, 1};
+        case OPEN_DOOR: return {0, 1, 2, 3};
         case CW_ROTATE:
         case CCW_ROTATE:
         case PUSHER:
@@ -114,26 +99,18 @@ std::array<uint8_t, COPIES> chosen_params(uint8_t id) {
         case SPIKE:
         case LIFE:
         case SEEKER:
-        case ENERGIZER:
-            return {0, 1, 2, 3};
-        case TRANSPORT:
-            return {0, 1, 2, 4};
-        case LAZER:
-            return {0, 2, 1, 3};
-        case BULLET:
-            return {0, 2, 6, 10};  // player north and east, neutral, enemy
-        case FIRE:
-            return {0, 1, 2, 3};
+        case ENERGIZER: return {0, 1, 2, 3};
+        case TRANSPORT: return {0, 1, 2, 4};
+        case LAZER: return {0, 2, 1, 3};
+        case BULLET: return {0, 2, 6, 10};  // player north and east, neutral, enemy
+        case FIRE: return {0, 1, 2, 3};
         case RICOCHET_PANEL:
         case MINE:
-        case SHOOTING_FIRE:
-            return {0, 1, 0, 1};
+        case SHOOTING_FIRE: return {0, 1, 0, 1};
         case BULLET_GUN:
         case SPINNING_GUN:
-        case MISSILE_GUN:
-            return {gun(0), gun(1), gun(2), gun(3)};
-        default:
-            return {d, d, d, d};
+        case MISSILE_GUN: return {gun(0), gun(1), gun(2), gun(3)};
+        default: return {d, d, d, d};
     }
 }
 

@@ -47,12 +47,14 @@ TEST(CheckLayers, AnIncludeUpALayerIsNamed) {
     std::filesystem::create_directories(root / "docs");
     std::filesystem::copy_file(KW_SOURCE_DIR "/docs/architecture.md", root / "docs/architecture.md",
                                std::filesystem::copy_options::none);
-    write(root / "world/a.h", "#pragma once\n#include \"platform/files.h\"\n#include \"world/b.h\"\n");
+    write(root / "world/a.h",
+          "#pragma once\n#include \"platform/files.h\"\n#include \"world/b.h\"\n");
     write(root / "screen/c.cpp", "#include \"world/a.h\"\n#include \"data/builtin.h\"\n");
     EXPECT_EQ(check_layers(dir.path).status, 0) << check_layers(dir.path).output;
 
     // Up a layer, into the tools, and data/ where only platform and screen use it.
-    write(root / "world/a.h", "#pragma once\n#include \"platform/files.h\"\n#include \"screen/c.h\"\n");
+    write(root / "world/a.h",
+          "#pragma once\n#include \"platform/files.h\"\n#include \"screen/c.h\"\n");
     write(root / "game/d.cpp", "#include <vector>\n\n#include \"tools/kwtool/x.h\"\n");
     write(root / "world/e.cpp", "#include \"data/builtin.h\"\n");
     const Outcome o = check_layers(dir.path);

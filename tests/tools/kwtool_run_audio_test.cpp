@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/world/world_file_fixture.h"
 #include "tests/support/kwtool_runner.h"
+#include "tests/world/world_file_fixture.h"
 
 namespace kw::test {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "platform/renderer.h"
 #include "robot/counters.h"
-#include "tests/world/world_file_fixture.h"
 #include "tests/support/kwtool_runner.h"
+#include "tests/world/world_file_fixture.h"
 
 namespace kw::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "screen/text_dump.h"
-#include "tests/support/screen_fixture.h"
 #include "services/error_box.h"
+#include "tests/support/screen_fixture.h"
 #include "ui/headless_driver.h"
 #include "ui/meter_window.h"
 #include "ui/windows.h"

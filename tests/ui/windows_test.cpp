@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "tests/support/screen_fixture.h"
 #include "services/error_box.h"
+#include "tests/support/screen_fixture.h"
 #include "ui/headless_driver.h"
 #include "ui/message_box.h"
 

@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "game/board_entry.h"
-#include "world/things.h"
+#include "services/progress_meter.h"
 #include "tests/support/random_board.h"
 #include "tests/support/test_context.h"
-#include "services/progress_meter.h"
 #include "world/records.h"
 #include "world/stored_board.h"
+#include "world/things.h"
 
 namespace kw {
 namespace {

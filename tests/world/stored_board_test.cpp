@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "world/things.h"
 #include "tests/support/random_board.h"
 #include "tests/support/test_context.h"
 #include "world/records.h"
+#include "world/things.h"
 
 namespace kw {
 namespace {

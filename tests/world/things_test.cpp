@@ -1,7 +1,6 @@
-// The things and the editor's entries for them checked against the reference chart of every thing, transcribed
-// row by row: id | name | editor label | menu | default char (computed = 0,
-// param = 255) | editor colour | damage | editor parameter | flags.
-#include "screen/thing_catalogue.h"
+// The things and the editor's entries for them checked against the reference chart of every thing,
+// transcribed row by row: id | name | editor label | menu | default char (computed = 0, param =
+// 255) | editor colour | damage | editor parameter | flags.
 #include "world/things.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/thing_catalogue.h"
 #include "world/world.h"
 
 namespace kw {
@@ -353,7 +353,8 @@ TEST(ThingCatalogue, EditorMenusListTheirThingsInOrder) {
     EXPECT_TRUE(editor_menu_things(EditorMenu::NONE).empty());
     // Everything with a label is offered exactly once; the rest never.
     for (int id = 0; id < THING_COUNT; ++id) {
-        EXPECT_EQ(listed.count(id) == 1, !editor_entry(static_cast<uint8_t>(id)).editor_label.empty())
+        EXPECT_EQ(listed.count(id) == 1,
+                  !editor_entry(static_cast<uint8_t>(id)).editor_label.empty())
             << id;
     }
     for (ThingId id : {OPEN_DOOR, OPEN_GATE, LAZER, WHIRLPOOL2, WHIRLPOOL3, WHIRLPOOL4}) {

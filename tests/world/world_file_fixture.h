@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "screen/charset_palette.h"
-#include "world/things.h"
-#include "tests/support/test_context.h"
 #include "services/progress_meter.h"
+#include "tests/support/test_context.h"
 #include "world/protection.h"
 #include "world/stored_board.h"
+#include "world/things.h"
 #include "world/world_file.h"
 
 namespace kw::test {

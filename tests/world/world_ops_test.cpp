@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "screen/charset_palette.h"
-#include "world/things.h"
 #include "tests/support/test_context.h"
+#include "world/things.h"
 
 namespace kw {
 namespace {

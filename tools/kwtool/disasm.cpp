@@ -43,20 +43,13 @@ constexpr const char* USAGE =
 
 const char* fault_text(ProgramFault f) {
     switch (f) {
-    case ProgramFault::NONE:
-        return "no fault";
-    case ProgramFault::TOO_SHORT:
-        return "fewer than two bytes";
-    case ProgramFault::NO_START_MARKER:
-        return "no start marker";
-    case ProgramFault::LINE_OVERRUN:
-        return "a line runs past the end";
-    case ProgramFault::LENGTH_MISMATCH:
-        return "a line's two length bytes differ";
-    case ProgramFault::NO_END_MARKER:
-        return "no end marker";
-    case ProgramFault::TRAILING_BYTES:
-        return "bytes after the end marker";
+        case ProgramFault::NONE: return "no fault";
+        case ProgramFault::TOO_SHORT: return "fewer than two bytes";
+        case ProgramFault::NO_START_MARKER: return "no start marker";
+        case ProgramFault::LINE_OVERRUN: return "a line runs past the end";
+        case ProgramFault::LENGTH_MISMATCH: return "a line's two length bytes differ";
+        case ProgramFault::NO_END_MARKER: return "no end marker";
+        case ProgramFault::TRAILING_BYTES: return "bytes after the end marker";
     }
     return "broken";
 }
@@ -141,8 +134,10 @@ int disasm_world(const char* path, int only_board, const char* robot, bool globa
     if (!hw.load(path, PASSWORD_NONE, saved_game)) {
         std::fprintf(stderr, "kwtool disasm: %s: %s\n", path, hw.last_report().c_str());
         if (!hw.missing_file())
-            std::fprintf(stderr, "kwtool disasm: if it holds a program's bytes as asm writes "
-                                 "them, give --program %s\n", path);
+            std::fprintf(stderr,
+                         "kwtool disasm: if it holds a program's bytes as asm writes "
+                         "them, give --program %s\n",
+                         path);
         return 1;
     }
     World& world = hw.world();
@@ -188,7 +183,11 @@ int disasm_world(const char* path, int only_board, const char* robot, bool globa
     if (global || (only_board < 0 && !robot)) {
         const RobotRecord& r = world.board.robots[GLOBAL_ROBOT];
         std::span<uint8_t> p = hw.memory().program(GLOBAL_ROBOT);
-        chosen.push_back({-1, GLOBAL_ROBOT, field_text(r.name, NAME_FIELD), r.xpos, r.ypos,
+        chosen.push_back({-1,
+                          GLOBAL_ROBOT,
+                          field_text(r.name, NAME_FIELD),
+                          r.xpos,
+                          r.ypos,
                           {p.begin(), p.end()}});
     }
     if (chosen.empty()) {
@@ -201,9 +200,8 @@ int disasm_world(const char* path, int only_board, const char* robot, bool globa
     for (const Chosen& c : chosen) {
         std::string where = c.board < 0 ? "global robot"
                                         : "board " + std::to_string(c.board) + " robot " +
-                                              std::to_string(c.slot) + " \"" + c.name +
-                                              "\" at " + std::to_string(c.x) + "," +
-                                              std::to_string(c.y);
+                                              std::to_string(c.slot) + " \"" + c.name + "\" at " +
+                                              std::to_string(c.x) + "," + std::to_string(c.y);
         if (headings) std::printf("%s== %s ==\n", &c == &chosen.front() ? "" : "\n", where.c_str());
         std::fflush(stdout);
         ok = print_program(c.bytes, options, std::string(path) + ": " + where) && ok;

@@ -32,13 +32,10 @@ HeadlessWorld::HeadlessWorld()
 
 const char* HeadlessWorld::failure() const {
     switch (started_) {
-        case StorageResult::OK:
-            return "";
-        case StorageResult::NO_MEMORY:
-            return "no memory for the world or its robot programs";
+        case StorageResult::OK: return "";
+        case StorageResult::NO_MEMORY: return "no memory for the world or its robot programs";
         case StorageResult::NO_MEMORY_BUDGET:
-        case StorageResult::NO_FILES:
-            break;
+        case StorageResult::NO_FILES: break;
     }
     return "the headless platform lacks a service";
 }

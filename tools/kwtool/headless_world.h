@@ -12,8 +12,8 @@
 
 #include "platform/headless/headless_platform.h"
 #include "screen/charset_palette.h"
-#include "shell/owners.h"
 #include "services/error_box.h"
+#include "shell/owners.h"
 #include "world/board_store.h"
 #include "world/context.h"
 #include "world/protection.h"

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "tools/kwtool/command_line.h"
-#include "world/things.h"
 #include "tools/kwtool/commands.h"
 #include "tools/kwtool/headless_world.h"
+#include "world/things.h"
 #include "world/world.h"
 #include "world/world_file.h"
 

@@ -113,10 +113,9 @@ std::optional<int> parse(int argc, char** argv, RunOptions& o, RunTexts& t) {
                                         "the state after the last cycle as JSON (- for "
                                         "standard output)")
                              ->type_name("OUT.json");
-    CLI::Option* audio =
-        app.add_option("--audio", t.audio,
-                       "what the speaker played, as 16-bit stereo WAV at 44100 Hz")
-            ->type_name("OUT.wav");
+    CLI::Option* audio = app.add_option("--audio", t.audio,
+                                        "what the speaker played, as 16-bit stereo WAV at 44100 Hz")
+                             ->type_name("OUT.wav");
     CLI::Option* save =
         app.add_option("--save", t.save, "the game in progress at the end, as a saved game")
             ->type_name("OUT.SAV");

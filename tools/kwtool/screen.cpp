@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
+#include "services/error_box.h"
 #include "tools/kwtool/commands.h"
 #include "ui/dialog.h"
-#include "services/error_box.h"
 #include "ui/headless_driver.h"
 #include "ui/meter_window.h"
 #include "ui/password_prompt.h"
@@ -110,15 +110,11 @@ int screen_command(int argc, char** argv) {
     const DriverRun run = d.run(script, [&](Toolkit& tk) { result = screen(tk); });
     std::fwrite(run.dump.data(), 1, run.dump.size(), stdout);
     switch (run.end) {
-        case RunEnd::RETURNED:
-            std::fprintf(stderr, "kwtool screen: result %d\n", result);
-            return 0;
+        case RunEnd::RETURNED: std::fprintf(stderr, "kwtool screen: result %d\n", result); return 0;
         case RunEnd::SCRIPT_ENDED:
             std::fputs("kwtool screen: waiting for input\n", stderr);
             return 0;
-        case RunEnd::FATAL_EXIT:
-            std::fputs("kwtool screen: the program ended\n", stderr);
-            return 3;
+        case RunEnd::FATAL_EXIT: std::fputs("kwtool screen: the program ended\n", stderr); return 3;
     }
     return 0;
 }

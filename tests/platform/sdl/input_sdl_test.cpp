@@ -100,8 +100,8 @@ TEST_F(SdlInputTest, KeysTypeThePcCodes) {
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_ESCAPE);
     press(SDL_SCANCODE_DELETE);
-    EXPECT_EQ(typed(), (std::vector<int>{0, 72, 0, 141, 0, 160, 0, 15, 0, 59, 'a', 'A', 0, 46, 0,
-                                         14, 13, 27, 0, 83}));
+    EXPECT_EQ(typed(), (std::vector<int>{0,   72,  0, 141, 0, 160, 0,  15, 0, 59,
+                                         'a', 'A', 0, 46,  0, 14,  13, 27, 0, 83}));
 }
 
 TEST_F(SdlInputTest, CharactersFollowTheLayoutsTextEvents) {

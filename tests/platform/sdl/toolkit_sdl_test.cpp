@@ -18,8 +18,8 @@
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
-#include "ui/dialog.h"
 #include "services/error_box.h"
+#include "ui/dialog.h"
 #include "ui/message_box.h"
 #include "ui/toolkit.h"
 
