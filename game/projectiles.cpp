@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/behaviour_support.h"
 #include "game/cell_ops.h"
 #include "game/game_cycle.h"
 #include "game/inventory.h"
@@ -13,6 +14,14 @@
 
 namespace kw {
 namespace {
+
+// The rules every behaviour shares: the slow updates, the hooks, the hurt.
+using behaviour::hurt_by;
+using behaviour::index_on_board;
+using behaviour::play;
+using behaviour::seek_direction;
+using behaviour::slow_update;
+using behaviour::tell;
 
 // Ricochets fire new bullets from inside the shot that hit them; four
 // panels can send a bullet round for ever. Past this many a shot does
@@ -27,38 +36,15 @@ constexpr uint16_t KNOCK_BACK_MOVE = MF_PUSH | MF_TRANSPORT | MF_WATER;
 
 constexpr int MAX_LAZER_LIFE = 31;
 
-// Slow things act on every other board update, those that leave the
-// toggle at 0.
-bool slow_update(const Context& ctx) {
-    return !ctx.engine || ctx.engine->cycle.slow_toggle == 0;
-}
-
 int normal_dir(int dir) {
     return (dir >= DIR_NORTH && dir <= DIR_WEST) ? dir : int{DIR_WEST};
-}
-
-// The index of (x, y) when it lies on the board, else -1.
-int board_index(const Board& b, int x, int y) {
-    if (x < 0 || y < 0 || x >= b.header.board_width || y >= b.header.board_height) return -1;
-    const int i = cell_index(b, x, y);
-    return (i >= 0 && i < LAYER_SIZE) ? i : -1;
 }
 
 // The cell in front of (x, y), or -1 off the board.
 int front_index(const Board& b, int x, int y, int dir, CellPos& front) {
     front = step(b, x, y, dir);
     if (!front.on_board()) return -1;
-    return board_index(b, front.x, front.y);
-}
-
-void play(Context& ctx, int effect) {
-    if (ctx.engine && ctx.engine->hooks.play_sfx) ctx.engine->hooks.play_sfx(ctx, effect);
-}
-
-void tell(Context& ctx, int slot, BuiltinEvent event) {
-    if (ctx.engine && ctx.engine->hooks.send_builtin_label) {
-        ctx.engine->hooks.send_builtin_label(ctx, slot, event);
-    }
+    return index_on_board(b, front.x, front.y);
 }
 
 // The robot a cell names, when it names a used board robot.
@@ -69,15 +55,6 @@ RobotRecord* robot_named(World& world, uint8_t param) {
 
 bool is_robot(uint8_t id) {
     return id == ROBOT || id == PUSHABLE_ROBOT;
-}
-
-// The player is hurt by a thing of this id.
-void hurt_by(Context& ctx, uint8_t by) {
-    World& world = *ctx.world;
-    dec_engine_counter(ctx, "HEALTH",
-                       static_cast<int16_t>(world.things.id_damage[thing_index(by)]));
-    play(ctx, 21);
-    show_message(world, "Ouch!");
 }
 
 // The thing of cell i becomes another where it stands: its colour and what
@@ -203,20 +180,6 @@ void shot_handler(Context& ctx, int i, CellPos n, int dir, BulletOwner owner, in
     }
 }
 
-// The direction from (x, y) toward the player: along the row or column he
-// shares, else a random one of the two that close in on him.
-int seek_direction(Context& ctx, int x, int y) {
-    const GameState& g = ctx.world->game;
-    const int px = g.player_x;
-    const int py = g.player_y;
-    const int horizontal = px < x ? DIR_WEST : DIR_EAST;
-    const int vertical = py < y ? DIR_NORTH : DIR_SOUTH;
-    if (y == py) return horizontal;
-    if (x == px) return vertical;
-    const int bit = ctx.random ? (ctx.random->random() & 1) : 0;
-    return bit == 0 ? horizontal : vertical;
-}
-
 int turn_clockwise(int dir) {
     switch (dir) {
         case DIR_NORTH: return DIR_EAST;
@@ -322,7 +285,7 @@ void fire_lazer(Context& ctx, int x, int y, int dir, int length, uint8_t color) 
 
 void update_bullet(Context& ctx, int x, int y, uint8_t param) {
     World& world = *ctx.world;
-    const int i = board_index(world.board, x, y);
+    const int i = index_on_board(world.board, x, y);
     if (i < 0) return;
     remove_thing_at(world, i);
     shoot_bullet(ctx, x, y, param & 3, static_cast<BulletOwner>((param >> 2) & 3));
@@ -331,7 +294,7 @@ void update_bullet(Context& ctx, int x, int y, uint8_t param) {
 void update_shooting_fire(Context& ctx, int x, int y, uint8_t param) {
     World& world = *ctx.world;
     Board& b = world.board;
-    const int i = board_index(b, x, y);
+    const int i = index_on_board(b, x, y);
     if (i < 0) return;
     b.level_param[i] = static_cast<uint8_t>(param ^ 1);
     const int r = move_thing(ctx, x, y, (param >> 1) & 3, SHOOTING_FIRE_MOVE);
@@ -350,7 +313,7 @@ void update_seeker(Context& ctx, int x, int y, uint8_t param) {
     if (!slow_update(ctx)) return;
     World& world = *ctx.world;
     Board& b = world.board;
-    const int i = board_index(b, x, y);
+    const int i = index_on_board(b, x, y);
     if (i < 0) return;
     if (param == 0) {
         remove_thing_at(world, i);
@@ -366,7 +329,7 @@ void update_seeker(Context& ctx, int x, int y, uint8_t param) {
 void update_missile(Context& ctx, int x, int y, uint8_t param) {
     World& world = *ctx.world;
     Board& b = world.board;
-    const int i = board_index(b, x, y);
+    const int i = index_on_board(b, x, y);
     if (i < 0) return;
     // Ahead, then turned clockwise, then counter-clockwise from where it
     // was heading; a missile that cannot go on explodes where it is.
@@ -385,7 +348,7 @@ void update_missile(Context& ctx, int x, int y, uint8_t param) {
 void update_lazer(Context& ctx, int x, int y, uint8_t param) {
     World& world = *ctx.world;
     Board& b = world.board;
-    const int i = board_index(b, x, y);
+    const int i = index_on_board(b, x, y);
     if (i < 0) return;
     uint8_t p = param;
     if ((p >> 3) <= 1) {
