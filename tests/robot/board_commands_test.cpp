@@ -676,8 +676,16 @@ std::string listing(RobotWorld& rw, int slot) {
         out += std::to_string(p.command(pos)) + ":";
         ParamCursor c(p.line(pos));
         while (std::optional<RawParam> r = c.next()) {
-            out +=
-                r->is_string ? " \"" + std::string(r->text) + "\"" : " " + std::to_string(r->value);
+            // Appended piece by piece: GCC 12 takes a literal + temporary
+            // string for an overlapping copy (-Wrestrict) in optimised builds.
+            out += ' ';
+            if (r->is_string) {
+                out += '"';
+                out += r->text;
+                out += '"';
+            } else {
+                out += std::to_string(r->value);
+            }
         }
         out += "\n";
     }
