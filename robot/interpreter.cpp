@@ -12,6 +12,7 @@
 #include "game/find_player.h"
 #include "robot/command_table.h"
 #include "robot/commands.h"
+#include "robot/commands_board_edit.h"
 #include "robot/commands_messages.h"
 #include "robot/counters.h"
 #include "robot/decoded_program.h"
@@ -472,6 +473,26 @@ constexpr Row BUILT[] = {
     {203, family<cmd_push>},
     {227, family<cmd_if_aligned>},
     {232, family<cmd_move_string>},
+    {118, family<cmd_move_all>},
+    {119, family<cmd_copy_cell>},
+    {132, family<cmd_copy_cell>},
+    {131, family<cmd_avalanche>},
+    {135, family<cmd_change>},
+    {201, family<cmd_copy_block>},
+    {243, family<cmd_copy_block>},
+    {242, family<cmd_overlay_draw>},
+    {245, family<cmd_overlay_draw>},
+    {246, family<cmd_overlay_draw>},
+    {247, family<cmd_overlay_draw>},
+    {120, family<cmd_board_setting>},
+    {121, family<cmd_board_setting>},
+    {122, family<cmd_board_setting>},
+    {235, family<cmd_board_setting>},
+    {236, family<cmd_board_setting>},
+    {237, family<cmd_board_setting>},
+    {239, family<cmd_board_setting>},
+    {240, family<cmd_board_setting>},
+    {241, family<cmd_board_setting>},
     {102, family<message_command>},
     {139, family<message_command>},
     {153, family<message_command>},
