@@ -7,13 +7,18 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "robot/program_format.h"
+#include "tests/support/random_board.h"
 #include "tests/support/robot_world.h"
 #include "world/world_ops.h"
 
 namespace kw {
+uint8_t command_param_kind(uint8_t command, int k);
 namespace {
 
 using test::RobotWorld;
@@ -718,6 +723,104 @@ TEST(BoardEdit, TheGlobalRobotCopiesAndChanges) {
     EXPECT_EQ(id_at(rw, 11, 7), COIN);
     EXPECT_EQ(count(rw, COIN), 4);
     EXPECT_EQ(count(rw, GEM), 0);
+}
+
+// Which record table a cell's thing names (0 robots, 1 scrolls, 2 sensors),
+// or -1 for a thing without a record.
+int record_kind(const Board& b, size_t i) {
+    const uint8_t id = b.level_id[i];
+    if (id == ROBOT || id == PUSHABLE_ROBOT) return 0;
+    if (id == SIGN || id == SCROLL) return 1;
+    return id == SENSOR ? 2 : -1;
+}
+bool record_used(const Board& b, size_t i) {
+    const uint8_t p = b.level_param[i];
+    switch (record_kind(b, i)) {
+        case 0: return p >= 1 && p < GLOBAL_ROBOT && b.robots[p].used;
+        case 1: return p >= 1 && p < SCROLL_SLOTS && b.scrolls[p].used;
+        case 2: return p >= 1 && p < SENSOR_SLOTS && b.sensors[p].used;
+        default: return true;
+    }
+}
+void kind_off(Board& b, size_t i) {
+    b.level_id[i] = SPACE;
+    b.level_param[i] = 0;
+}
+
+// Random lines of this family with any parameter values over random boards:
+// nothing may write outside the layers (the sanitizers watch) or leave two
+// players, and no two cells may come to name one robot, scroll or sensor
+// record, nor a cell name a record that is not in use.
+TEST(BoardEdit, HostileParametersOnRandomBoards) {
+    constexpr uint8_t KIND_NUMBER = 1, KIND_STRING = 3, KIND_CHAR = 4, KIND_COLOR = 5;
+    const uint8_t commands[] = {118, 119, 120, 121, 122, 131, 132, 135, 201, 235,
+                                236, 237, 239, 240, 241, 242, 243, 245, 246, 247,
+                                140, 141, 142, 193, 194, 195, 196, 197, 198};
+    std::mt19937 rng(2718);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        RobotWorld rw(20, 10);
+        RandomBoardLimits limits;
+        limits.max_robots = 6;
+        limits.max_program = 200;
+        make_random_board(*rw.world, rw.memory, rng, limits);
+        Board& b = rw.world->board;
+        // One player, and records named by one cell each: the random runs
+        // of things with records that name none become Space.
+        std::set<std::pair<int, int>> named;
+        for (size_t i = 0; i < LAYER_SIZE; ++i) {
+            if (b.level_id[i] == PLAYER) b.level_id[i] = 0;
+            if (b.under_id[i] == PLAYER || b.under_id[i] >= SENSOR) b.under_id[i] = 0;
+            const int kind = record_kind(b, i);
+            if (kind >= 0 && !named.insert({kind, b.level_param[i]}).second) kind_off(b, i);
+            if (kind >= 0 && !record_used(b, i)) kind_off(b, i);
+        }
+        rw.place_player(static_cast<int>(rng() % b.header.board_width),
+                        static_cast<int>(rng() % b.header.board_height));
+        std::vector<uint8_t> program{PROGRAM_START};
+        const int lines = 1 + static_cast<int>(rng() % 12);
+        for (int l = 0; l < lines; ++l) {
+            const uint8_t c = commands[rng() % std::size(commands)];
+            LineBuilder line(c);
+            for (int n = 1; const uint8_t k = command_param_kind(c, n); ++n) {
+                const uint32_t r = static_cast<uint32_t>(rng());
+                if (k == KIND_STRING ||
+                    ((r & 0x10000) && (k == KIND_NUMBER || k == KIND_CHAR || k == KIND_COLOR))) {
+                    static const char* texts[] = {
+                        "n", "a long text running past the edge", "x", "&x&", "", "e e"};
+                    line.string(texts[r % std::size(texts)]);
+                } else {
+                    line.immediate(static_cast<uint16_t>((r & 0x20000) ? r : r % 300));
+                }
+            }
+            if (!line.finish()) continue;
+            program.insert(program.end(), line.bytes().begin(), line.bytes().end());
+        }
+        program.push_back(PROGRAM_END);
+        const int s = rw.add_robot(static_cast<int>(rng() % b.header.board_width),
+                                   static_cast<int>(rng() % b.header.board_height), "end", "bot");
+        if (s == 0) continue;
+        if (rw.memory.resize_item(ItemKind::ROBOT, s, static_cast<uint32_t>(program.size())) != 0)
+            continue;
+        std::copy(program.begin(), program.end(), rw.memory.program(s).begin());
+        if (round % 3 == 0 && rw.memory.resize_item(ItemKind::ROBOT, GLOBAL_ROBOT,
+                                                    static_cast<uint32_t>(program.size())) == 0) {
+            std::copy(program.begin(), program.end(), rw.memory.program(GLOBAL_ROBOT).begin());
+            rw.robot(GLOBAL_ROBOT).used = 1;
+            rw.robot(GLOBAL_ROBOT).program_position = 1;
+        }
+        counter_table_write(*rw.world, "x", static_cast<int16_t>(rng()));
+        rw.cycles(3);
+        ASSERT_LE(count(rw, PLAYER), 1);
+        named.clear();
+        for (size_t i = 0; i < LAYER_SIZE; ++i) {
+            const int kind = record_kind(b, i);
+            if (kind < 0) continue;
+            EXPECT_TRUE(named.insert({kind, b.level_param[i]}).second)
+                << "record " << kind << "/" << int(b.level_param[i]) << " named twice";
+            EXPECT_TRUE(record_used(b, i)) << "record " << kind << "/" << int(b.level_param[i]);
+        }
+    }
 }
 
 }  // namespace
