@@ -6,6 +6,7 @@
 #include "robot/commands_board_edit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -184,8 +185,10 @@ Outcome copy_level_block(CommandTurn& t, const Block& k) {
         const size_t sc = static_cast<size_t>(k.from.x + i + (k.from.y + j) * aw);
         const size_t dc = static_cast<size_t>(k.to.x + i + (k.to.y + j) * aw);
         if (b.level_id[dc] == PLAYER) return;
-        if (is_own_cell(t, static_cast<int>(dc))) own_freed = true;
-        free_record_at(t, static_cast<int>(dc));
+        if (record_kind(b.level_id[dc]) != RecordKind::NONE) {
+            if (is_own_cell(t, static_cast<int>(dc))) own_freed = true;
+            free_record_at(t, static_cast<int>(dc));
+        }
         const std::optional<uint8_t> param =
             copy_record(t, sc, k.to.x + i, k.to.y + j, WhenFull::SKIP);
         if (!param) return;
@@ -219,6 +222,21 @@ void copy_overlay_block(Board& b, const Block& k) {
         b.overlay_char[dc] = b.overlay_char[sc];
         b.overlay_color[dc] = b.overlay_color[sc];
     });
+}
+
+// A colour value's answers for every colour byte, worked out once for a scan
+// of the whole board: whether it matches, and what it makes of the byte.
+struct ColorTable {
+    std::array<bool, 256> matches{};
+    std::array<uint8_t, 256> merged{};
+};
+ColorTable color_table(uint16_t match, uint16_t merge) {
+    ColorTable t;
+    for (int c = 0; c < 256; ++c) {
+        t.matches[static_cast<size_t>(c)] = color_matches(match, static_cast<uint8_t>(c));
+        t.merged[static_cast<size_t>(c)] = merge_color(merge, static_cast<uint8_t>(c));
+    }
+    return t;
 }
 
 bool thing_matches(uint16_t wanted, uint8_t id) {
@@ -295,14 +313,17 @@ Outcome cmd_change(CommandTurn& t) {
     const uint8_t new_id = static_cast<uint8_t>(t2);
     const bool writes_param = p2 < 256 && t2 < FIRST_RECORD_THING;
     Board& b = t.world.board;
+    std::array<bool, 256> ids{};
+    for (int id = 0; id < 256; ++id)
+        ids[static_cast<size_t>(id)] = thing_matches(t1, static_cast<uint8_t>(id));
+    const ColorTable colors = color_table(c1, c2);
+    const RecordKind new_kind = record_kind(new_id);
     for (size_t i = 0; i < LAYER_SIZE; ++i) {
         const uint8_t id = b.level_id[i];
-        if (!thing_matches(t1, id) || !color_matches(c1, b.level_color[i]) ||
-            !param_matches(p1, b.level_param[i])) {
+        if (!ids[id] || !colors.matches[b.level_color[i]] || !param_matches(p1, b.level_param[i]))
             continue;
-        }
-        const uint8_t color = merge_color(c2, b.level_color[i]);
-        if (record_kind(id) != record_kind(new_id)) free_record_at(t, static_cast<int>(i));
+        const uint8_t color = colors.merged[b.level_color[i]];
+        if (record_kind(id) != new_kind) free_record_at(t, static_cast<int>(i));
         b.level_id[i] = new_id;
         if (new_id != SPACE) {
             b.level_color[i] = color;
@@ -332,10 +353,11 @@ Outcome cmd_move_all(CommandTurn& t) {
     // Against the direction of the move, so that a thing that has moved lies
     // among the cells already seen.
     const bool upward = d == 1 || d == 4;
+    const ColorTable colors = color_table(color, color);
     for (int n = 0; n < LAYER_SIZE; ++n) {
         const int i = upward ? n : LAYER_SIZE - 1 - n;
         const size_t c = static_cast<size_t>(i);
-        if (b.level_id[c] != thing || !color_matches(color, b.level_color[c]) ||
+        if (b.level_id[c] != thing || !colors.matches[b.level_color[c]] ||
             !param_matches(param, b.level_param[c])) {
             continue;
         }
@@ -382,9 +404,10 @@ Outcome cmd_overlay_draw(CommandTurn& t) {
             const uint8_t ch1 = static_cast<uint8_t>(t.value(2));
             const uint16_t c2 = static_cast<uint16_t>(t.value(3));
             const uint8_t ch2 = static_cast<uint8_t>(t.value(4));
+            const ColorTable colors = color_table(c1, c2);
             for (size_t i = 0; i < LAYER_SIZE; ++i) {
-                if (b.overlay_char[i] != ch1 || !color_matches(c1, b.overlay_color[i])) continue;
-                b.overlay_color[i] = merge_color(c2, b.overlay_color[i]);
+                if (b.overlay_char[i] != ch1 || !colors.matches[b.overlay_color[i]]) continue;
+                b.overlay_color[i] = colors.merged[b.overlay_color[i]];
                 b.overlay_char[i] = ch2;
             }
             break;
@@ -392,9 +415,10 @@ Outcome cmd_overlay_draw(CommandTurn& t) {
         case CMD_CHANGE_OVERLAY_COLOR: {
             const uint16_t c1 = static_cast<uint16_t>(t.value(1));
             const uint16_t c2 = static_cast<uint16_t>(t.value(2));
+            const ColorTable colors = color_table(c1, c2);
             for (size_t i = 0; i < LAYER_SIZE; ++i) {
-                if (color_matches(c1, b.overlay_color[i]))
-                    b.overlay_color[i] = merge_color(c2, b.overlay_color[i]);
+                if (colors.matches[b.overlay_color[i]])
+                    b.overlay_color[i] = colors.merged[b.overlay_color[i]];
             }
             break;
         }

@@ -4,6 +4,8 @@
 // (and the END after it); items are cells visited.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "robot/interpreter.h"
 #include "tests/bench/bench_check.h"
 #include "tests/support/robot_world.h"
@@ -35,10 +37,16 @@ struct FullBoard {
 void BM_ChangeWholeBoard(benchmark::State& state) {
     FullBoard f;
     Board& b = f.rw.world->board;
-    for (size_t i = 0; i < LAYER_SIZE; ++i) b.level_id[i] = FLOOR;
+    for (size_t i = 0; i < LAYER_SIZE; ++i)
+        if (b.level_id[i] != PLAYER) b.level_id[i] = FLOOR;
     const int there = f.rw.add_robot(0, 0, "change from c?? Floor p?? to c1? Gem p07\nend");
     const int back = f.rw.add_robot(1, 0, "change from c?? Gem p?? to c0? Floor p00\nend");
     bench::must(there != 0 && back != 0, "the robots' programs");
+    auto count = [&](uint8_t id) { return std::count(b.level_id.begin(), b.level_id.end(), id); };
+    f.turn(there, 0, 0);
+    bench::must(count(GEM) == LAYER_SIZE - 3, "the change there");
+    f.turn(back, 1, 0);
+    bench::must(count(FLOOR) == LAYER_SIZE - 3, "the change back");
     bool odd = false;
     for (auto _ : state) {
         if (odd) {
@@ -65,7 +73,7 @@ void BM_CopyBlockWholeBoard(benchmark::State& state) {
         f.turn(GLOBAL_ROBOT, 0, 0);
         benchmark::DoNotOptimize(b.level_id.data());
     }
-    bench::must(b.level_id[99] == b.level_id[0], "the copy");
+    bench::must(b.level_id[1] == b.level_id[0] && b.level_param[1] == b.level_param[0], "the copy");
     state.SetItemsProcessed(state.iterations() * 99 * 100);
 }
 BENCHMARK(BM_CopyBlockWholeBoard)->Unit(benchmark::kMicrosecond);
