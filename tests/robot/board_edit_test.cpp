@@ -15,6 +15,7 @@
 #include "robot/program_format.h"
 #include "tests/support/random_board.h"
 #include "tests/support/robot_world.h"
+#include "world/board_store.h"
 #include "world/world_ops.h"
 
 namespace kw {
@@ -694,6 +695,25 @@ TEST(BoardEdit, Settings) {
              const uint8_t* exits = rw.world->board.header.board_exits;
              EXPECT_EQ(exits[2], 0);
              EXPECT_EQ(exits[0], NO_BOARD);
+         }},
+        {"a board in the store is found by name; of two the first wins",
+         "board to south is \"cellar\"\nboard to west is \"twin\"\nend", 5, 5,
+         [](RobotWorld& rw) {
+             BoardStore& store = *rw.ctx.store;
+             store.store_current();
+             for (int n : {4, 7, 9}) {
+                 store.new_board(n, false);
+                 store.store_current();
+             }
+             ASSERT_TRUE(store.switch_board(0));
+             std::strcpy(rw.world->board_names[4], "Cellar");
+             std::strcpy(rw.world->board_names[7], "Twin");
+             std::strcpy(rw.world->board_names[9], "Twin");
+         },
+         [](RobotWorld& rw, int) {
+             const uint8_t* exits = rw.world->board.header.board_exits;
+             EXPECT_EQ(exits[1], 4);
+             EXPECT_EQ(exits[3], 7);
          }},
         {"a name no existing board bears, or no real direction, changes nothing",
          "board to west is \"Ghost\"\nboard to idle is \"Cavern\"\nboard to idle is none\nend", 5,
