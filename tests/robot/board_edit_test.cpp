@@ -194,6 +194,25 @@ TEST(BoardEdit, CopyOneCell) {
         {"COPY far off the board is clamped to its edges", "copy at -500 -500 to 30000 3\nend", 5,
          5, [](RobotWorld& rw) { put(rw, 0, 0, GEM); },
          [](RobotWorld& rw, int) { EXPECT_EQ(id_at(rw, 19, 3), GEM); }},
+        {"REL SELF FIRST frames the source only, REL PLAYER LAST the destination only",
+         "rel self first\ncopy at 1 0 to 2 2\nrel player last\ncopy at 2 2 to -1 -1\nend", 5, 5,
+         [](RobotWorld& rw) { put(rw, 6, 5, CRATE, 0x0E); },
+         [](RobotWorld& rw, int) {
+             EXPECT_EQ(id_at(rw, 2, 2), CRATE);
+             EXPECT_EQ(id_at(rw, 18, 8), CRATE);
+         }},
+        {"COPY BLOCK takes its corners through the first and last frames",
+         "rel counters first\nrel self last\ncopy block at 0 0 for 2 1 to 1 1\nend", 5, 5,
+         [](RobotWorld& rw) {
+             counter_table_write(*rw.world, "XPOS", 10);
+             counter_table_write(*rw.world, "YPOS", 2);
+             put(rw, 10, 2, GEM, 0x0A, 1);
+             put(rw, 11, 2, GEM, 0x0A, 2);
+         },
+         [](RobotWorld& rw, int) {
+             EXPECT_EQ(param_at(rw, 6, 6), 1);
+             EXPECT_EQ(param_at(rw, 7, 6), 2);
+         }},
         {"COPY dir TO dir copies between the neighbours", "copy east to west\nend", 5, 5,
          [](RobotWorld& rw) { put(rw, 6, 5, CRATE, 0x0E); },
          [](RobotWorld& rw, int) {
