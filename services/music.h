@@ -25,6 +25,9 @@ public:
     // Frees the least used cached sample, or every one with `all`; 0 when
     // something was freed, 1 when the cache was empty.
     virtual int free_sample_cache(bool all) = 0;
+    // Whether module music is switched on (a device that plays it, and music
+    // chosen in the sound setup); what plays nothing says no.
+    virtual bool music_on() const { return false; }
 };
 
 }  // namespace kw
