@@ -521,5 +521,244 @@ TEST(ItemCommands, LooksAndTimers) {
     });
 }
 
+// --- the player ----------------------------------------------------------------
+
+// Board n named `name` beside board 0, with the robot of `program` (if any)
+// at (1, 1) there; board 0 is current again afterwards.
+void add_board(RobotWorld& rw, int n, const char* name, const char* program = nullptr) {
+    BoardStore& store = *rw.ctx.store;
+    store.store_current();
+    store.new_board(n, false);
+    std::strcpy(rw.world->board_names[n], name);
+    if (program) {
+        ASSERT_NE(rw.add_robot(1, 1, program, "there"), 0) << rw.rejected;
+    }
+    store.store_current();
+    ASSERT_TRUE(store.make_current(0));
+}
+
+const char* JUST_ENTERED = ": \"justentered\"\nset \"entered\" to 1\nend";
+
+TEST(PlayerCommands, Locks) {
+    struct Lock {
+        const char* program;
+        uint8_t ns, ew, attack;
+    };
+    const Lock cases[] = {
+        {"lockplayer", 1, 1, 1},        {"lockplayer\nunlockplayer", 0, 0, 0},
+        {"lockplayer ns", 1, 0, 0},     {"lockplayer ew", 0, 1, 0},
+        {"lockplayer attack", 0, 0, 1},
+    };
+    for (const Lock& c : cases) {
+        SCOPED_TRACE(c.program);
+        RobotWorld rw;
+        ASSERT_NE(rw.add_robot(5, 5, c.program), 0) << rw.rejected;
+        rw.cycles(1);
+        const BoardHeader& h = rw.world->board.header;
+        EXPECT_EQ(h.player_lock_ns, c.ns);
+        EXPECT_EQ(h.player_lock_ew, c.ew);
+        EXPECT_EQ(h.player_lock_attack, c.attack);
+    }
+}
+
+TEST(PlayerCommands, MovesAndPuts) {
+    auto player_at = [](int x, int y) {
+        return [=](RobotWorld& rw, int) {
+            EXPECT_EQ(rw.world->game.player_x, x);
+            EXPECT_EQ(rw.world->game.player_y, y);
+            EXPECT_EQ(id_at(rw, x, y), PLAYER);
+        };
+    };
+    run_cases({
+        {"MOVE PLAYER steps him and ends the turn", "move player to north\ninc \"x\" by 1\nend",
+         nullptr,
+         [&](RobotWorld& rw, int s) {
+             player_at(19, 8)(rw, s);
+             EXPECT_EQ(rw.counter("x"), 0);
+             EXPECT_EQ(rw.line_of(s), 2);
+         }},
+        {"MOVE PLAYER blocked still ends the turn; next turn goes on",
+         "move player to north\ninc \"x\" by 1\nend",
+         [](RobotWorld& rw) { put(rw, 19, 8, NORMAL); },
+         [&](RobotWorld& rw, int s) {
+             player_at(19, 9)(rw, s);
+             EXPECT_EQ(rw.counter("x"), 1);
+         },
+         2},
+        {"MOVE PLAYER ELSE blocked jumps, the label runs next turn",
+         "move player to east else \"no\"\nend\n: \"no\"\ninc \"j\" by 1\nend", nullptr,
+         [&](RobotWorld& rw, int s) {
+             EXPECT_EQ(rw.counter("j"), 0);
+             EXPECT_EQ(rw.line_of(s), 3);
+             rw.cycles(1);
+             EXPECT_EQ(rw.counter("j"), 1);
+         }},
+        {"MOVE PLAYER ELSE that moves does not jump",
+         "move player to west else \"no\"\nend\n: \"no\"\ninc \"j\" by 1\nend", nullptr,
+         [&](RobotWorld& rw, int s) {
+             player_at(18, 9)(rw, s);
+             rw.cycles(1);
+             EXPECT_EQ(rw.counter("j"), 0);
+         }},
+        {"MOVE PLAYER with no real direction does nothing", "move player to idle\nset \"x\" to 1",
+         nullptr, counter_is("x", 1)},
+        {"PUT PLAYER AT a robot's cell destroys that robot", "put player at 8 8\nend",
+         [](RobotWorld& rw) { ASSERT_EQ(rw.add_robot(8, 8, "end", "victim"), 1); },
+         [&](RobotWorld& rw, int) {
+             player_at(8, 8)(rw, 0);
+             EXPECT_EQ(rw.robot(1).used, 0);
+             EXPECT_EQ(id_at(rw, 19, 9), SPACE);
+         }},
+        {"PUT PLAYER TO a sensor keeps it under him and tells its robot",
+         "put player to east\nend\n: \"sensoron\"\nset \"j\" to 1\nend",
+         [](RobotWorld& rw) {
+             const int slot = find_free_sensor(rw.world->board, true);
+             SensorRecord& sr = rw.world->board.sensors[static_cast<size_t>(slot)];
+             std::strcpy(sr.robot_to_mail, "bot");
+             sr.used = 1;
+             put(rw, 6, 5, SENSOR, 7, static_cast<uint8_t>(slot));
+         },
+         [&](RobotWorld& rw, int) {
+             player_at(6, 5)(rw, 0);
+             EXPECT_EQ(rw.world->board.under_id[at(rw, 6, 5)], SENSOR);
+             EXPECT_EQ(rw.world->board.sensors[1].used, 1);
+             EXPECT_EQ(rw.counter("j"), 1);
+         },
+         2},
+        {"PUT PLAYER AT the robot's own cell ends the robot", "put player at 5 5\nset \"x\" to 1",
+         nullptr,
+         [&](RobotWorld& rw, int s) {
+             player_at(5, 5)(rw, s);
+             EXPECT_EQ(rw.robot(s).used, 0);
+             EXPECT_EQ(rw.counter("x"), 0);
+         }},
+        {"PUT PLAYER AT far off the board is clamped", "put player at 300 -5\nend", nullptr,
+         player_at(19, 0)},
+        {"PUT PLAYER ends the turn", "put player at 2 2\nset \"x\" to 1\nend", nullptr,
+         [&](RobotWorld& rw, int) {
+             player_at(2, 2)(rw, 0);
+             EXPECT_EQ(rw.counter("x"), 0);
+         }},
+        {"IF PLAYER AT", "if player at 19 9 \"yes\"\nend\n: \"yes\"\nset \"j\" to 1\nend", nullptr,
+         counter_is("j", 1)},
+        {"IF PLAYER AT relative to the player",
+         "rel to player\nif player at 0 0 \"yes\"\nend\n: \"yes\"\nset \"j\" to 1\nend", nullptr,
+         counter_is("j", 1)},
+    });
+}
+
+TEST(PlayerCommands, TeleportLandsOnTheNamedBoard) {
+    RobotWorld rw;
+    add_board(rw, 2, "Second", JUST_ENTERED);
+    ASSERT_NE(rw.add_robot(5, 5, "teleport player to \"sEcOnD\" at 3 4\nset \"x\" to 1\nend"), 0);
+    rw.cycles(1);
+    EXPECT_EQ(rw.world->current_board, 2);
+    EXPECT_EQ(rw.world->game.player_x, 3);
+    EXPECT_EQ(rw.world->game.player_y, 4);
+    EXPECT_EQ(id_at(rw, 3, 4), PLAYER);
+    EXPECT_EQ(rw.counter("x"), 0);  // the turn ended with the teleport
+    rw.cycles(1);
+    EXPECT_EQ(rw.counter("entered"), 1);
+}
+
+TEST(PlayerCommands, TeleportOntoAnOccupiedCellFreesItsRobot) {
+    RobotWorld rw;
+    add_board(rw, 1, "Other", "end");  // the robot at (1, 1) there
+    ASSERT_NE(rw.add_robot(5, 5, "teleport player to \"Other\" at 1 1"), 0);
+    rw.cycles(1);
+    ASSERT_EQ(rw.world->current_board, 1);
+    EXPECT_EQ(id_at(rw, 1, 1), PLAYER);
+    EXPECT_EQ(rw.robot(1).used, 0);
+    EXPECT_EQ(count(rw, PLAYER), 1);
+}
+
+TEST(PlayerCommands, TeleportToAMissingBoardDoesNothing) {
+    RobotWorld rw;
+    ASSERT_NE(rw.add_robot(5, 5, "teleport player to \"Nowhere\" at 1 1\nset \"x\" to 1\nend"), 0);
+    rw.cycles(1);
+    EXPECT_EQ(rw.world->current_board, 0);
+    EXPECT_EQ(rw.engine.cycle.pending.board, -1);
+    EXPECT_EQ(rw.counter("x"), 1);
+}
+
+TEST(PlayerCommands, SavedPositions) {
+    struct Saved {
+        const char* name;
+        const char* program;
+        int board;  // where the player is afterwards
+        int x, y;
+        SavedPosition slot1;  // what slot 1 holds afterwards
+    };
+    const Saved cases[] = {
+        {"SAVE TO 9 saves into slot 1", "save player position to 9", 0, 19, 9, {19, 9, 0}},
+        {"SAVE then RESTORE from board 1",
+         "save player position\nrestore player position from 3",
+         1,
+         2,
+         3,
+         {19, 9, 0}},
+        {"RESTORE to a board the world lacks does nothing",
+         "restore player position from 4",
+         0,
+         19,
+         9,
+         {0, 0, 0}},
+        {"EXCHANGE swaps the slot with the present position",
+         "exchange player position with 3",
+         1,
+         2,
+         3,
+         {0, 0, 0}},
+    };
+    for (const Saved& c : cases) {
+        SCOPED_TRACE(c.name);
+        RobotWorld rw;
+        add_board(rw, 1, "One");
+        GameState& g = rw.world->game;
+        g.saved_positions[2] = SavedPosition{2, 3, 1};
+        g.saved_positions[3] = SavedPosition{2, 3, 9};
+        ASSERT_NE(rw.add_robot(5, 5, c.program), 0) << rw.rejected;
+        rw.cycles(1);
+        EXPECT_EQ(rw.world->current_board, c.board);
+        EXPECT_EQ(g.player_x, c.x);
+        EXPECT_EQ(g.player_y, c.y);
+        EXPECT_EQ(g.saved_positions[0].x, c.slot1.x);
+        EXPECT_EQ(g.saved_positions[0].y, c.slot1.y);
+        EXPECT_EQ(g.saved_positions[0].board, c.slot1.board);
+    }
+    // EXCHANGE puts the player's position into the slot it used.
+    RobotWorld rw;
+    add_board(rw, 1, "One");
+    rw.world->game.saved_positions[2] = SavedPosition{2, 3, 1};
+    ASSERT_NE(rw.add_robot(5, 5, "exchange player position with 3"), 0);
+    rw.cycles(1);
+    EXPECT_EQ(rw.world->game.saved_positions[2].x, 19);
+    EXPECT_EQ(rw.world->game.saved_positions[2].y, 9);
+    EXPECT_EQ(rw.world->game.saved_positions[2].board, 0);
+}
+
+TEST(PlayerCommands, RestoreAndDuplicateLeavesACopyWhereThePlayerStood) {
+    RobotWorld rw;
+    add_board(rw, 1, "One");
+    rw.world->game.saved_positions[0] = SavedPosition{4, 4, 1};
+    put(rw, 0, 0, NORMAL);  // the first walkable cell is (1, 0)
+    const int s = rw.add_robot(
+        5, 5, "set \"a\" to 1\nrestore player position from 1 and duplicate self\nset \"b\" to 1");
+    ASSERT_NE(s, 0);
+    run_robot(rw.ctx, s, 5, 5);
+    EXPECT_EQ(rw.counter("b"), 0);
+    const Board& b = rw.world->board;
+    ASSERT_EQ(id_at(rw, 19, 9), ROBOT);
+    const int copy = b.level_param[at(rw, 19, 9)];
+    ASSERT_NE(copy, s);
+    EXPECT_EQ(b.robots[copy].used, 1);
+    EXPECT_EQ(b.robots[copy].program_position, 1);
+    EXPECT_EQ(b.level_color[at(rw, 19, 9)], 0x0F);  // this robot's colour
+    EXPECT_EQ(id_at(rw, 1, 0), PLAYER);
+    EXPECT_EQ(rw.world->game.player_x, 1);
+    EXPECT_EQ(rw.engine.cycle.pending.board, 1);
+    EXPECT_EQ(count(rw, PLAYER), 1);
+}
+
 }  // namespace
 }  // namespace kw
