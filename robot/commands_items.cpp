@@ -28,6 +28,8 @@ constexpr uint8_t CMD_KIND_BULLET_FIRST = 173;
 constexpr uint8_t CMD_KIND_BULLETCOLOR_FIRST = 185;
 constexpr uint8_t CMD_THIN_ARROW = 148;
 constexpr uint8_t CMD_BLIND = 126;
+constexpr uint8_t CMD_BULLETCOLOR = 137;
+constexpr uint8_t CMD_PLAYER_CHAR_DIR = 220;
 
 constexpr uint8_t NO_KEY = 127;
 constexpr int ITEM_SCORE = 3;
@@ -163,7 +165,7 @@ Outcome cmd_max_health(CommandTurn& t) {
 // 115 PLAYER CHAR IS c, 220 PLAYER CHAR FOR dir IS c.
 Outcome cmd_player_char(CommandTurn& t) {
     constexpr int PLAYER_CHARS = 318;
-    if (t.param(2)) {
+    if (t.command == CMD_PLAYER_CHAR_DIR) {
         const int d = turn_dir(t, 1);
         if (is_real_dir(d)) set_entry(t, PLAYER_CHARS - 1 + d, t.value(2));
         return Outcome::FINISH;
@@ -194,7 +196,7 @@ Outcome cmd_projectile_color(CommandTurn& t) {
     if (t.command >= CMD_KIND_BULLETCOLOR_FIRST) {
         th.bullet_colors[static_cast<size_t>(t.command - CMD_KIND_BULLETCOLOR_FIRST) % 3] =
             static_cast<uint8_t>(value & 0xFF);
-    } else if (t.command == 137) {
+    } else if (t.command == CMD_BULLETCOLOR) {
         for (uint8_t& c : th.bullet_colors) c = merge_color(static_cast<uint16_t>(value), c);
     } else {
         th.missile_color = merge_color(static_cast<uint16_t>(value), th.missile_color);

@@ -140,6 +140,13 @@ void leave_copy(CommandTurn& t) {
     w.game.player_y = 0;
 }
 
+// A world names the next world by a plain file name in the directory the
+// game runs in; a name with a directory or a drive in it could make a world
+// read files anywhere, and is refused like a file that is not there.
+bool plain_file_name(std::string_view name) {
+    return !name.empty() && name.find_first_of("/\\:") == std::string_view::npos;
+}
+
 // The password of a no-play world: the toolkit's prompt on screen, or the
 // one the tools and tests answer.
 class SwapPassword {
@@ -284,7 +291,8 @@ Outcome cmd_swap_world(CommandTurn& t) {
     SwapPassword password(ctx);
     bool loaded = false;
     for (;;) {
-        if (load_world(ctx, password.hooks(), file, PASSWORD_SWAP, false) == 0) {
+        if (plain_file_name(file) &&
+            load_world(ctx, password.hooks(), file, PASSWORD_SWAP, false) == 0) {
             loaded = true;
             break;
         }

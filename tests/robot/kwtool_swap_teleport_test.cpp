@@ -214,5 +214,16 @@ TEST_F(FailedSwap, ExitEndsTheProgram) {
     EXPECT_EQ(s.t.reporter.reports().back().message, "Error swapping to next world");
 }
 
+TEST_F(FailedSwap, ANameWithADirectoryIsRefused) {
+    write_target_world("OTHER.KWT");
+    for (const char* name : {"./OTHER.KWT", "/etc/passwd", "C:OTHER.KWT", "..\\OTHER.KWT"}) {
+        SCOPED_TRACE(name);
+        start(name);
+        cycle();
+        EXPECT_EQ(swap_reports(), 1);
+        EXPECT_STREQ(s.world().board_names[1], "Landing");
+    }
+}
+
 }  // namespace
 }  // namespace kw::test
