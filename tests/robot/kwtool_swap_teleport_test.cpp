@@ -12,6 +12,7 @@
 #include "services/error_box.h"
 #include "tests/support/kwtool_runner.h"
 #include "tests/world/world_file_fixture.h"
+#include "ui/headless_driver.h"
 #include "world/board_store.h"
 #include "world/counter_table.h"
 
@@ -223,6 +224,23 @@ TEST_F(FailedSwap, ANameWithADirectoryIsRefused) {
         EXPECT_EQ(swap_reports(), 1);
         EXPECT_STREQ(s.world().board_names[1], "Landing");
     }
+}
+
+// With a toolkit the password is asked in its window.
+TEST_F(FailedSwap, TheToolkitAsksANoPlayWorldsPassword) {
+    write_target_world("LOCKED.KWT", 3);
+    start("LOCKED.KWT");
+    ToolkitDriver d;
+    const DriverRun r = d.run("nomouse\ntype \"SeCrEt\\r\"", [&](Toolkit& tk) {
+        s.ctx().toolkit = &tk;
+        cycle();
+        s.ctx().toolkit = nullptr;
+    });
+    EXPECT_EQ(r.end, RunEnd::RETURNED);
+    EXPECT_EQ(swap_reports(), 0);
+    EXPECT_EQ(s.world().current_board, 2);
+    EXPECT_STREQ(s.world().board_names[2], "B first");
+    EXPECT_EQ(s.world().file_name, "LOCKED.KWT");
 }
 
 }  // namespace
