@@ -101,6 +101,13 @@ int resolve_dir(Context& ctx, uint16_t value, int x, int y, uint8_t walk_dir,
 
 BoardPos rel_transform(Context& ctx, PairKind kind, uint8_t mode, int x, int y, int self_x,
                        int self_y) {
+    const BoardHeader& h = ctx.world->board.header;
+    return rel_transform_within(ctx, kind, mode, x, y, self_x, self_y, h.board_width,
+                                h.board_height);
+}
+
+BoardPos rel_transform_within(Context& ctx, PairKind kind, uint8_t mode, int x, int y, int self_x,
+                              int self_y, int board_width, int board_height) {
     World& w = *ctx.world;
     int ox = 0;
     int oy = 0;
@@ -139,9 +146,8 @@ BoardPos rel_transform(Context& ctx, PairKind kind, uint8_t mode, int x, int y, 
             break;
         default: break;
     }
-    const BoardHeader& h = w.board.header;
-    const int width = std::max<int>(h.board_width, 1);
-    const int height = std::max<int>(h.board_height, 1);
+    const int width = std::max(board_width, 1);
+    const int height = std::max(board_height, 1);
     return BoardPos{std::clamp(x + ox, 0, width - 1), std::clamp(y + oy, 0, height - 1)};
 }
 

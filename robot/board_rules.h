@@ -37,6 +37,10 @@ struct BoardPos {
 // robot's turn position.
 BoardPos rel_transform(Context& ctx, PairKind kind, uint8_t mode, int x, int y, int self_x,
                        int self_y);
+// The same clamped into width × height instead of the current board (for a
+// position on another board).
+BoardPos rel_transform_within(Context& ctx, PairKind kind, uint8_t mode, int x, int y, int self_x,
+                              int self_y, int width, int height);
 
 // The colour byte written when a colour value is applied over `old`.
 uint8_t merge_color(uint16_t value, uint8_t old);

@@ -39,6 +39,8 @@ struct CommandTurn {
     size_t start;
     uint8_t command;
     std::span<const RawParam> params;
+    // The label loop guard: the position of the last label passed (-1 none).
+    int& last_label;
 
     std::optional<RawParam> param(int k) const;
     std::string_view string_param(int k) const;
@@ -51,6 +53,9 @@ struct CommandTurn {
     ExpandedText expanded(int k) const;
     // A jump: the label delivered to the robot itself, its lock ignored.
     void jump(std::string_view label);
+    // Commands that change counters or items let the same label be passed
+    // again without ending the turn.
+    void reset_loop_guard() { last_label = -1; }
 };
 
 using FamilyHandler = Outcome (*)(CommandTurn&);

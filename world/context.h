@@ -25,6 +25,8 @@
 //   RobotBoxView robot/message_box.h    what shows a robot's message box
 //   Toolkit      ui/toolkit.h           the pop-ups robots open (INPUT STRING); none
 //                                       headless, where an input is answered empty
+//   PasswordPrompt world/protection.h   answers a world's password where no toolkit
+//                                       asks (tools and tests script it)
 #pragma once
 
 namespace kw {
@@ -46,6 +48,7 @@ class Mouse;
 class Random;
 class RobotBoxView;
 class Toolkit;
+class PasswordPrompt;
 
 struct Context {
     World* world = nullptr;
@@ -65,6 +68,7 @@ struct Context {
     Random* random = nullptr;
     RobotBoxView* robot_box = nullptr;
     Toolkit* toolkit = nullptr;
+    PasswordPrompt* password = nullptr;
 };
 
 }  // namespace kw

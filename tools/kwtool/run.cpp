@@ -190,6 +190,8 @@ int run_command(int argc, char** argv) {
     }
     if (o.password) hw.prompt.type(o.password);
     Context& ctx = hw.ctx();
+    // A no-play world a robot swaps to asks the same scripted prompt.
+    ctx.password = &hw.prompt;
     World& world = hw.world();
 
     // The game runs on the platform's own clock and input; each frame the
