@@ -216,7 +216,7 @@ std::optional<BoardParts> parse_board(std::span<const uint8_t> bytes) {
     auto record = [&](size_t size) -> std::optional<std::vector<uint8_t>> {
         if (in.remaining() < size) return std::nullopt;
         std::vector<uint8_t> rec(size);
-        in.bytes(rec.data(), size);
+        if (size > 0) in.bytes(rec.data(), size);
         return rec;
     };
     auto tail = [&](size_t size) -> std::optional<std::vector<uint8_t>> { return record(size); };
@@ -505,6 +505,11 @@ bool parse_world(std::span<const uint8_t> file, const std::string& password, Wor
         }
         auto start = plain.begin() + static_cast<long>(position);
         w.boards[n] = std::vector<uint8_t>(start, start + length);
+        // The program refuses a world with a board it could not make current.
+        if (!check_stored_board(*w.boards[n])) {
+            error = "board " + std::to_string(n) + " is broken";
+            return false;
+        }
     }
     if (!w.boards[0]) {
         error = "the world has no board 0";
@@ -1980,11 +1985,9 @@ WorldParts world_from(const SourceReader& read, const SourcePackOptions& options
         w.charset = options.default_charset;
     }
     if (const toml::node* p = t.get("palette")) {
+        // Kept as they are: loading clamps each to 0..63.
         auto bytes = raw_file(r, *p, "palette", PALETTE_SIZE);
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] > 63) fail_at(file, p->source(), "a palette value above 63");
-            w.palette[i] = bytes[i];
-        }
+        std::copy(bytes.begin(), bytes.end(), w.palette.begin());
     } else {
         for (int c = 0; c < TEXT_COLORS; ++c) {
             w.palette[c * 3] = DEFAULT_PALETTE[c].r;
@@ -2134,7 +2137,7 @@ WorldParts world_from(const SourceReader& read, const SourcePackOptions& options
         }
     }
     if (const toml::node* tn = t.get("title")) {
-        auto b = r.text_bytes(*tn, "title", TITLE_SIZE - 1);
+        auto b = r.text_bytes(*tn, "title", TITLE_SIZE);
         std::copy(b.begin(), b.end(), w.title.begin());
     } else if (const toml::node* tb = t.get("title_bytes")) {
         auto b = unhex(r.string(*tb, "title_bytes"));
