@@ -512,3 +512,23 @@ TEST(WorldSource, KwtoolPackAndUnpack) {
 }
 
 }  // namespace kw::test
+
+namespace kw::test {
+
+// The default world is kept as source; the world file committed beside it
+// must be what that source packs to, so that neither goes stale.
+TEST(WorldSource, TheDefaultWorldsSourcePacksToTheBundledWorld) {
+    const std::string root = std::string(KW_SOURCE_DIR) + "/data/worlds/quellar/";
+    SourceReader read = [&](const std::string& path) -> std::optional<std::string> {
+        std::ifstream in(root + path, std::ios::binary);
+        if (!in) return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    SourcePackOptions options;
+    SourcePackResult p = pack_world_source(read, options);
+    ASSERT_TRUE(p.ok) << p.error.text();
+    EXPECT_EQ(p.bytes, file_bytes(std::string(KW_SOURCE_DIR) + "/data/QUELLAR.KWT"))
+        << "pack data/worlds/quellar again into data/QUELLAR.KWT";
+}
+
+}  // namespace kw::test
