@@ -1,11 +1,12 @@
 // kwtool unpack WORLD DIR [--password PW]: writes a world as a source tree
 // (docs/world_source.md) that kwtool pack turns back into the same bytes.
 // A protected world needs its password; the tree it gives is unprotected.
-// Files of the tree already in DIR are replaced; other files are left alone.
+// Files of the tree already in DIR are replaced (each written whole or not
+// at all); other files are left alone.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "robot/world_source.h"
@@ -17,15 +18,16 @@ namespace kw::tool {
 
 namespace {
 
-bool write_tree(const std::filesystem::path& dir, const SourceTree& files, std::string& failed) {
-    std::error_code ec;
-    for (const auto& [name, content] : files) {
+// Each file is written whole or not at all, as every file kwtool writes.
+bool write_tree(Files& files, const std::filesystem::path& dir, const SourceTree& tree,
+                std::string& failed) {
+    for (const auto& [name, content] : tree) {
         std::filesystem::path path = dir / name;
+        std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.close();
-        if (!out) {
+        std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(content.data()),
+                                       content.size());
+        if (!write_whole_file(files, path.string(), bytes)) {
             failed = path.string();
             return false;
         }
@@ -60,7 +62,7 @@ int unpack_command(int argc, char** argv) {
         return 1;
     }
     std::string failed;
-    if (!write_tree(dir, result.files, failed)) {
+    if (!write_tree(files, dir, result.files, failed)) {
         std::fprintf(stderr, "kwtool unpack: %s: cannot write the file\n", failed.c_str());
         return 1;
     }
