@@ -219,7 +219,6 @@ std::optional<BoardParts> parse_board(std::span<const uint8_t> bytes) {
         if (size > 0) in.bytes(rec.data(), size);
         return rec;
     };
-    auto tail = [&](size_t size) -> std::optional<std::vector<uint8_t>> { return record(size); };
     uint8_t n = in.u8();
     if (!in.ok() || n >= GLOBAL_ROBOT) return std::nullopt;
     for (int i = 0; i < n; ++i) {
@@ -228,7 +227,7 @@ std::optional<BoardParts> parse_board(std::span<const uint8_t> bytes) {
         RobotPart r;
         ByteReader rr(*rec);
         read_robot(rr, r.record);
-        auto program = tail(r.record.program_length);
+        auto program = record(r.record.program_length);
         if (!program) return std::nullopt;
         r.program = std::move(*program);
         b.robots.push_back(std::move(r));
@@ -241,7 +240,7 @@ std::optional<BoardParts> parse_board(std::span<const uint8_t> bytes) {
         ScrollPart s;
         ByteReader sr(*rec);
         read_scroll(sr, s.record);
-        auto text = tail(s.record.text_length);
+        auto text = record(s.record.text_length);
         if (!text) return std::nullopt;
         s.text = std::move(*text);
         b.scrolls.push_back(std::move(s));
@@ -377,11 +376,6 @@ std::vector<uint8_t> build_world(const WorldParts& w, uint8_t mode, const std::s
     scramble(std::span<uint8_t>(file).subspan(body_start), key);
     return file;
 }
-
-struct ParsedWorld {
-    WorldParts parts;
-    std::string error;
-};
 
 bool parse_world(std::span<const uint8_t> file, const std::string& password, WorldParts& w,
                  std::string& error) {
@@ -1652,10 +1646,6 @@ std::map<char32_t, LegendEntry> read_legend(const Reader& r, const toml::table& 
     }
     return legend;
 }
-
-struct DrawnMap {
-    std::vector<std::pair<int, int>> object_cells;  // (cell index, map line) of object cells
-};
 
 // Fills three layers from a map; every cell must be in the legend and every
 // row as wide as the board.
