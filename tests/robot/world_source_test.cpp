@@ -220,6 +220,29 @@ TEST(WorldSource, FixedFieldsWithBytesAfterTheirEndKeepThem) {
     EXPECT_NE(board.find("robot_to_mail_bytes = "), std::string::npos);
 }
 
+// A world this program would not lay out so (here the sound-effect block's
+// total, which readers skip) unpacks whole, with a note of where it parts,
+// and packs to the usual layout.
+TEST(WorldSource, AnotherLayoutUnpacksWithANoteAndPacksTheUsualOne) {
+    FileSide side;
+    side.make_sample_world(true);
+    ASSERT_EQ(side.save("SFX.KWT"), 0);
+    std::vector<uint8_t> world = side.read("SFX.KWT");
+    // Head 29, the world-wide blocks 4129, settings 24, palette 48, the
+    // global robot's position 4, the block's marker 1.
+    const size_t total_at = 29 + 4129 + 24 + 48 + 4 + 1;
+    ASSERT_EQ(world[total_at - 1], 0);
+    std::vector<uint8_t> odd = world;
+    odd[total_at] ^= 0x55;
+    SourceUnpackResult u = unpack_world_source(odd, {});
+    ASSERT_TRUE(u.ok) << u.error;
+    ASSERT_TRUE(u.first_difference.has_value());
+    EXPECT_EQ(*u.first_difference, total_at);
+    SourcePackResult p = pack_world_source(reader_of(u.files), {});
+    ASSERT_TRUE(p.ok) << p.error.text();
+    EXPECT_EQ(p.bytes, world);
+}
+
 TEST(WorldSource, ProtectedWorldsNeedThePasswordAndPackProtectedOnlyWhenAsked) {
     FileSide side;
     side.make_sample_world(true);
