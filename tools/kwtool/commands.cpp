@@ -9,6 +9,8 @@ std::span<const Command> commands() {
         {"disasm", "print a robot program as text", disasm_command},
         {"info", "what a world or saved game holds (--json, --password PW)", info_command},
         {"new", "write a new empty world (--title TEXT for a title board)", new_command},
+        {"pack", "build a world file from a source tree (-o WORLD, --protect MODE --password PW)",
+         pack_command},
         {"render",
          "draw a board as the game shows it into a PNG or PCX picture (--board N, "
          "-o OUT, --password PW)",
@@ -21,6 +23,8 @@ std::span<const Command> commands() {
          "run a screen of the user-interface toolkit from a key script and print its text "
          "dump (--keys SCRIPT, --text TEXT)",
          screen_command},
+        {"unpack", "write a world as a source tree for kwtool pack (--password PW)",
+         unpack_command},
     };
     return table;
 }

@@ -19,8 +19,10 @@ int asm_command(int argc, char** argv);
 int disasm_command(int argc, char** argv);
 int info_command(int argc, char** argv);
 int new_command(int argc, char** argv);
+int pack_command(int argc, char** argv);
 int render_command(int argc, char** argv);
 int run_command(int argc, char** argv);
 int screen_command(int argc, char** argv);
+int unpack_command(int argc, char** argv);
 
 }  // namespace kw::tool
