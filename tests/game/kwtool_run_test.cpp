@@ -147,8 +147,11 @@ TEST_F(RunTool, TheBundledWorldPlays) {
     ASSERT_EQ(kwtool(s.t.dir.path, "run '" + world + "' --cycles 100 --state q.json"), 0)
         << text_of(s.read("stderr.txt"));
     const nlohmann::json state = state_of(s.read("q.json"));
-    EXPECT_EQ(state["board_name"], "Quellar") << state;
+    // The game starts at the crossroads, where the greeter's JUSTENTERED
+    // message counts the seals.
+    EXPECT_EQ(state["board_name"], "The Crossroads") << state;
     EXPECT_EQ(state["cycles"], 100) << state;
+    EXPECT_EQ(state["message"], "The Crossroads. ~eSeals found: 0 of 5") << state;
 }
 
 TEST_F(RunTool, FailuresGiveTheirExitCodes) {

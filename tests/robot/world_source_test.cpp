@@ -12,6 +12,7 @@
 #include <iterator>
 #include <random>
 
+#include "data/builtin_charsets.h"
 #include "robot/program_text.h"
 #include "tests/support/kwtool_runner.h"
 #include "tests/support/random_board.h"
@@ -547,7 +548,11 @@ TEST(WorldSource, TheDefaultWorldsSourcePacksToTheBundledWorld) {
         if (!in) return std::nullopt;
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
+    // Packed as kwtool packs it: a tree without a character set gets the
+    // built-in one.
     SourcePackOptions options;
+    auto charset = default_charset();
+    options.default_charset.assign(charset.begin(), charset.end());
     SourcePackResult p = pack_world_source(read, options);
     ASSERT_TRUE(p.ok) << p.error.text();
     EXPECT_EQ(p.bytes, file_bytes(std::string(KW_SOURCE_DIR) + "/data/QUELLAR.KWT"))
