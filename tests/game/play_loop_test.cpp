@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game_cycle.h"
+#include "platform/display.h"
 #include "screen/board_view.h"
 #include "tests/game/play_fixture.h"
 #include "world/world_ops.h"
@@ -237,6 +238,15 @@ TEST(PlayLoop, F8ClearsTheNeighboursOnTheBoard) {
     p.world.board.level_id[p.at(4, 5)] = NORMAL;
     p.play("press F8");
     EXPECT_EQ(p.world.board.level_id[p.at(4, 5)], NORMAL);
+}
+
+TEST(PlayLoop, TheDisplayResetHidesTheCursorAndTurnsBlinkingOff) {
+    PlayWorld p;
+    p.screen.set_cursor_shape(CURSOR_UNDERLINE);
+    p.screen.set_blink(true);
+    p.play("press EQUALS");
+    EXPECT_EQ(p.screen.cursor_shape(), CURSOR_HIDDEN);
+    EXPECT_FALSE(p.screen.blink());
 }
 
 TEST(PlayLoop, TheScreenshotKeyWritesAPicture) {
