@@ -180,6 +180,33 @@ TEST(SavedGames, QuickSaveAndQuickLoadBringTheGameBack) {
     EXPECT_TRUE(p.t.reporter.reports().empty());
 }
 
+// A test from the editor cannot load games; an empty name has nothing to
+// quick load.
+TEST(SavedGames, LoadingIsRefusedWhileTestingAndWithoutAName) {
+    struct Case {
+        const char* keys;
+        uint8_t debug_level;
+        const char* quicksave_name;
+        bool restored;
+    } cases[] = {
+        {"press F10", 1, "SAVED.SAV", true},
+        {"press F10", 2, "SAVED.SAV", false},
+        {"press F4\nwait 5\npress ENTER", 2, "SAVED.SAV", false},
+        {"press F10", 0, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " at level " + std::to_string(c.debug_level));
+        PlayWorld p;
+        p.world.counters[COUNTER_GEMS].value = 30;
+        p.play("press F9");
+        p.world.counters[COUNTER_GEMS].value = 1;
+        p.engine.session.debug_level = c.debug_level;
+        p.engine.session.quicksave_name = c.quicksave_name;
+        p.play(c.keys);
+        EXPECT_EQ(p.counter("GEMS"), c.restored ? 30 : 1);
+    }
+}
+
 TEST(SavedGames, RestoringThroughTheChooser) {
     PlayWorld p;
     p.world.counters[COUNTER_COINS].value = 44;
