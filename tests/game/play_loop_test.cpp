@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "game/game_cycle.h"
+#include "game/game_start.h"
 #include "game/inventory.h"
 #include "platform/display.h"
 #include "screen/board_view.h"
 #include "tests/game/play_fixture.h"
 #include "ui/headless_driver.h"
+#include "world/board_store.h"
+#include "world/world_file.h"
 #include "world/world_ops.h"
 
 namespace kw {
@@ -307,6 +312,44 @@ TEST(PlayLoop, TheGameMenuActsOnTheKeyChosen) {
         p.play(c.keys);
         EXPECT_EQ(p.engine.cycle.bomb_type, c.bomb_type);
         EXPECT_EQ(p.toolkit.windows.depth, 0);
+    }
+}
+
+}  // namespace
+}  // namespace kw
+
+namespace kw {
+namespace {
+
+// Random presses of every key the loop and its pop-ups know, on the default
+// world, for a few seeds: whatever the order (menus inside menus, saves and
+// loads of whatever was saved, settings half changed), the loop never
+// crashes and always has a current board to play.
+TEST(PlayLoop, RandomKeysNeverBreakTheGame) {
+    static constexpr const char* KEYS[] = {
+        "ENTER", "ESC", "TAB",    "F2", "F3",   "F4",   "F5",    "F6",    "F9",        "F10",   "0",
+        "A",     "5",   "EQUALS", "UP", "DOWN", "LEFT", "RIGHT", "SPACE", "BACKSPACE", "INSERT"};
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        PlayWorld p;
+        std::filesystem::copy_file(KW_SOURCE_DIR "/data/QUELLAR.KWT",
+                                   p.t.dir.path + "/QUELLAR.KWT");
+        WorldFileHooks hooks;
+        ASSERT_EQ(load_world(p.ctx, hooks, "QUELLAR.KWT", PASSWORD_PLAY, false), 0);
+        start_game_on_board(p.ctx, p.world.header.first_board);
+        std::mt19937 random(seed);
+        std::string script;
+        for (int i = 0; i < 150; ++i) {
+            script += "press ";
+            script += KEYS[random() % std::size(KEYS)];
+            script += "\nwait ";
+            script += std::to_string(random() % 30);
+            script += "\n";
+        }
+        const PlayRun r = p.play(script);
+        EXPECT_TRUE(!r.returned || r.end == PlayEnd::QUIT);
+        ASSERT_LT(p.world.current_board, BOARD_COUNT);
+        EXPECT_EQ(p.t.store.entry(p.world.current_board).kind, STORE_CURRENT);
     }
 }
 
