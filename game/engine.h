@@ -18,6 +18,8 @@
 #include <functional>
 #include <string_view>
 
+#include "game/play_session.h"
+
 namespace kw {
 
 struct Context;
@@ -43,7 +45,7 @@ struct CycleState {
     uint8_t game_speed = 4;
     bool time_stopped = false;
     uint8_t shot_cooldown = 0;
-    uint8_t bomb_type = 0;  // 0 low strength, 1 high strength
+    uint8_t bomb_type = 1;  // 0 low strength, 1 high strength (as the program starts)
     bool game_over = false;
     bool palette_dirty = false;
     bool player_was_moved = false;  // the counter rules moved the player (restart if hurt)
@@ -105,6 +107,12 @@ struct EngineHooks {
     // Tells the robots a sensor reports to of one of its events (SENSORON,
     // SENSORPUSHED); the slot is a used sensor slot of the board.
     std::function<void(Context&, int slot, std::string_view label)> sensor_event;
+    // Sends a label to the robots of a name ("ALL": every robot), their locks
+    // respected: the play loop's KEY1..KEYZ.
+    std::function<void(Context&, std::string_view robots, std::string_view label)> send_label;
+    // A counter's value by its name as robots read it, the built-in counters
+    // included: the status window's lines.
+    std::function<int16_t(Context&, std::string_view name)> get_counter;
 };
 
 struct Engine {
@@ -113,6 +121,8 @@ struct Engine {
     // The questions and scroll reading of the player's touches
     // (game/player.h); none: every question is answered No.
     PlayerPrompts* prompts = nullptr;
+    // What playing keeps from game to game (game/play_session.h).
+    PlaySession session;
 };
 
 }  // namespace kw
