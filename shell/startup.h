@@ -68,6 +68,12 @@ struct ProgramLocation {
     std::filesystem::path executable;
     std::filesystem::path current_dir;
     std::filesystem::path source_data_dir;
+    // The configuration file to use instead of the one start-up would find
+    // (a tool's scratch copy); empty: the usual place.
+    std::filesystem::path config_file;
+    // The user's configuration directory, where the file goes when the
+    // program directory cannot be written; empty for none.
+    std::filesystem::path user_config_dir;
 };
 
 // The speaker's effects as start-up drives them: the tick from the timer's
