@@ -18,6 +18,8 @@
 #include <functional>
 #include <string_view>
 
+#include "game/play_session.h"
+
 namespace kw {
 
 struct Context;
@@ -113,6 +115,8 @@ struct Engine {
     // The questions and scroll reading of the player's touches
     // (game/player.h); none: every question is answered No.
     PlayerPrompts* prompts = nullptr;
+    // What playing keeps from game to game (game/play_session.h).
+    PlaySession session;
 };
 
 }  // namespace kw
