@@ -100,8 +100,7 @@ ConfigRead read_config(Files& files, const std::string& path, bool sound_setting
     // Only the first 15 bytes matter; anything after them is ignored.
     std::array<uint8_t, CONFIG_FILE_SIZE> bytes{};
     const size_t got = f.read(bytes);
-    return parse_config(std::span<const uint8_t>(bytes.data(), got), sound_settings_given,
-                        config);
+    return parse_config(std::span<const uint8_t>(bytes.data(), got), sound_settings_given, config);
 }
 
 bool write_config(Files& files, const std::string& path, const SoundConfig& config) {

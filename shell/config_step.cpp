@@ -45,9 +45,9 @@ void SoundSetup::text(int column, int row, std::string_view s, uint8_t color) {
 ConfigurationResult SoundSetup::configure_sound(const StartOptions& options) {
     config_ = startup_config(options);
     ConfigurationResult result;
-    const ConfigRead read =
-        path_.empty() ? ConfigRead::FIRST_RUN
-                      : read_config(files_, path_, options.sound_settings_given, config_);
+    const ConfigRead read = path_.empty()
+                                ? ConfigRead::FIRST_RUN
+                                : read_config(files_, path_, options.sound_settings_given, config_);
     result.first_run = read == ConfigRead::FIRST_RUN;
     bool menus = result.first_run;
     if (!menus) {
@@ -119,8 +119,8 @@ void SoundSetup::show_sound_card() {
         }
         char buffer[16];
         if (l.hex) {
-            std::snprintf(buffer, sizeof buffer, "%xh", static_cast<unsigned>(
-                                                            static_cast<uint16_t>(l.value)));
+            std::snprintf(buffer, sizeof buffer, "%xh",
+                          static_cast<unsigned>(static_cast<uint16_t>(l.value)));
         } else {
             std::snprintf(buffer, sizeof buffer, "%d", l.value);
         }

@@ -29,7 +29,6 @@ public:
     SoundConfig* settings() override { return &config_; }
     void set_config_path(const std::string& path) override { path_ = path; }
 
-
 private:
     void show_panel();
     void show_sound_card();

@@ -162,6 +162,7 @@ int Program::run(std::span<const std::string_view> args, const ProgramLocation& 
     install_services();
     report_free_memory();
     if (!check_memory()) return EXIT_NORMAL;
+    name_missing_parts();
     if (!configure()) return EXIT_NORMAL;
     if (!services_.title) hold_startup_screen();
     start_sound();
@@ -388,6 +389,14 @@ bool Program::check_memory() {
     return false;
 }
 
+// The parts of the program this build does not have, named once before
+// the configuration step waits for the user.
+void Program::name_missing_parts() {
+    if (!services_.sound) missing("sound system");
+    if (services_.title && !services_.editor) missing("editor");
+    say_what_is_missing();
+}
+
 // Step 16.
 bool Program::configure() {
     if (!services_.configuration) {
@@ -439,6 +448,7 @@ void Program::run_title_screen() {
         setup.options = &options_;
         setup.paths = &paths_;
         setup.settings = services_.configuration ? services_.configuration->settings() : nullptr;
+        setup.editor = services_.editor;
         services_.title->run(setup);
         return;
     }

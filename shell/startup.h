@@ -128,7 +128,8 @@ private:
     void install_services();                                         // 13
     void report_free_memory();                                       // 14
     bool check_memory();                                             // 15
-    bool configure();                                                // 16
+    void name_missing_parts();
+    bool configure();                      // 16
     void hold_startup_screen();            // while there is no title screen
     void start_sound();                    // 17
     void first_run_help();                 // 18

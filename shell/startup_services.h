@@ -12,11 +12,11 @@
 //   ConfigurationStep  the configuration file and the sound setup menus
 //   SoundSystem        music and samples through the sound kit
 //   TitleScreen        the title screen and its menu
+//   EditorEntry        the world editor
 #pragma once
 
 #include <cstdint>
 #include <functional>
-
 #include <string>
 
 #include "platform/timer.h"
@@ -101,6 +101,13 @@ public:
     virtual void forget_device() = 0;
 };
 
+// The world editor, which the title screen opens and reloads the world after.
+class EditorEntry {
+public:
+    virtual ~EditorEntry() = default;
+    virtual void run_editor(Context& ctx) = 0;
+};
+
 // What the title screen works on: the program's owners, its start-up
 // options and paths, and the settings of the configuration step (none when
 // there is no such step).
@@ -109,6 +116,7 @@ struct TitleSetup {
     const StartOptions* options = nullptr;
     const ProgramPaths* paths = nullptr;
     SoundConfig* settings = nullptr;
+    EditorEntry* editor = nullptr;  // none: its key is refused
 };
 
 class TitleScreen {
@@ -147,6 +155,7 @@ struct StartupServices {
     ConfigurationStep* configuration = nullptr;
     SoundSystem* sound = nullptr;
     TitleScreen* title = nullptr;
+    EditorEntry* editor = nullptr;
 
     // Called at the start of every game cycle the program runs (title board
     // and play alike), before the board is updated; for tools that watch a

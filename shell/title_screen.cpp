@@ -4,14 +4,18 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "game/board_entry.h"
 #include "game/engine.h"
 #include "game/game_cycle.h"
 #include "game/game_start.h"
 #include "game/inventory.h"
+#include "game/play_loop.h"
+#include "game/play_session.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "screen/charset_palette.h"
 #include "screen/mouse.h"
 #include "screen/screenshot.h"
@@ -55,11 +59,10 @@ struct MenuLine {
 };
 
 constexpr MenuLine MENU_LINES[] = {
-    {"F1/H - Help", KEY_NONE},          {"Enter- Menu", KEY_NONE},
-    {"Esc  - Exit to DOS", KEY_ESC},    {"F2/S - Settings", KEY_F2},
-    {"F3/L - Load world", KEY_F3},      {"F4/R - Restore game", KEY_F4},
-    {"F5/P - Play world", KEY_F5},      {"F6   - Debug menu", KEY_F6},
-    {"F8/E - World editor", KEY_F8},    {"F10  - Quickload", KEY_F10},
+    {"F1/H - Help", KEY_NONE},     {"Enter- Menu", KEY_NONE},     {"Esc  - Exit to DOS", KEY_ESC},
+    {"F2/S - Settings", KEY_F2},   {"F3/L - Load world", KEY_F3}, {"F4/R - Restore game", KEY_F4},
+    {"F5/P - Play world", KEY_F5}, {"F6   - Debug menu", KEY_F6}, {"F8/E - World editor", KEY_F8},
+    {"F10  - Quickload", KEY_F10},
 };
 
 constexpr FrameColors MENU_COLORS{31, 16, 25};
@@ -72,13 +75,28 @@ void TitleMenu::run(const TitleSetup& setup) {
     if (!setup.ctx || !setup.ctx->world || !setup.ctx->store) return;
     ctx_ = setup.ctx;
     paths_ = setup.paths;
+    editor_ = setup.editor;
+    PlaySession& session = ctx_->engine->session;
+    if (setup.options) session.debug_level = setup.options->debug_level;
+    if (const SoundConfig* c = setup.settings) {
+        session.sound.sound_device = c->device;
+        session.sound.music_on = c->music_on;
+        session.sound.music_volume = c->music_volume;
+        session.sound.sample_volume = c->sample_volume;
+    }
+    session.progress = progress_;
+    leave_ = false;
     enter();
-    for (;;) {
+    while (!leave_) {
         // Once in a pass: a cycle of the title board, then a key if one waits.
         if (run_cycle(*ctx_, false, first_frame_)) continue;
         if (!key_pending(tk_)) continue;
-        const int key = get_key(tk_);
-        if (!act(key)) break;
+        act(get_key(tk_));
+    }
+    if (SoundConfig* c = setup.settings) {
+        // The game settings' volumes go back into the configuration.
+        c->music_volume = session.sound.music_volume;
+        c->sample_volume = session.sound.sample_volume;
     }
     ctx_->palette->fade_out();
     new_world(*ctx_, true);
@@ -87,7 +105,8 @@ void TitleMenu::run(const TitleSetup& setup) {
 
 void TitleMenu::enter() {
     Context& ctx = *ctx_;
-    debug_window_on_ = false;
+    ctx.engine->session.debug_window_on = false;
+    set_mode();
     new_world(ctx, false);
     start_game(ctx);
     ctx.screen->show_page(0);
@@ -153,13 +172,18 @@ void TitleMenu::hide_pointer(bool whatever_the_counter) {
     mouse.hide_pointer();
 }
 
-bool TitleMenu::act(int key) {
+void TitleMenu::set_mode() {
+    PlaySession& session = ctx_->engine->session;
+    session.program_mode = session.debug_window_on ? MODE_DEBUG_WINDOW : MODE_PLAY;
+}
+
+void TitleMenu::act(int key) {
     if (key > 0 && key < 256) key = std::toupper(key);
     switch (key) {
         case KEY_ENTER: {
             const int chosen = main_menu();
-            if (chosen == KEY_NONE || chosen == KEY_ENTER) return true;
-            return act(chosen);
+            if (chosen != KEY_NONE) act(chosen);
+            return;
         }
         case KEY_ESC: {
             const bool faded = unfade_for_popup();
@@ -167,26 +191,29 @@ bool TitleMenu::act(int key) {
             const int answer = ask_yes_no(tk_, "Quit to DOS- Are you sure?");
             hide_pointer(false);
             refade_after_popup(faded);
-            return answer != 0;
+            if (answer == 0) leave_ = true;
+            return;
         }
         case KEY_F2:
-        case 'S': settings_command(); return true;
+        case 'S': settings_command(); return;
         case KEY_F3:
-        case 'L': load_world_command(); return true;
+        case 'L': load_world_command(); return;
         case KEY_F4:
-        case 'R': restore_command(false); return true;
+        case 'R': restore_command(false); return;
         case KEY_F5:
-        case 'P': play_command(); return true;
-        case KEY_F6: debug_window_on_ = !debug_window_on_; return true;
+        case 'P': play_command(); return;
+        case KEY_F6:
+            ctx_->engine->session.debug_window_on = !ctx_->engine->session.debug_window_on;
+            set_mode();
+            return;
         case KEY_F8:
-        case 'E': editor_command(); return true;
-        case KEY_F10: restore_command(true); return true;
-        case KEY_ALT_W: reset_display(); return true;
+        case 'E': editor_command(); return;
+        case KEY_F10: restore_command(true); return;
+        case KEY_ALT_W: reset_display(); return;
         case ']':
-            save_screenshot(*ctx_->platform->files, *ctx_->screen, *ctx_->charset,
-                            *ctx_->palette);
-            return true;
-        default: return true;
+            save_screenshot(*ctx_->platform->files, *ctx_->screen, *ctx_->charset, *ctx_->palette);
+            return;
+        default: return;
     }
 }
 
@@ -255,8 +282,8 @@ void TitleMenu::play_command() {
         show_pointer();
         if (ctx.reporter)
             (void)error_box(*ctx.reporter,
-                            "You can only play this game via a swap from another game",
-                            BOX_WARNING, OPT_OK | OPT_HELP, 0x3101);
+                            "You can only play this game via a swap from another game", BOX_WARNING,
+                            OPT_OK | OPT_HELP, 0x3101);
         hide_pointer(false);
         refade_after_popup(faded);
         return;
@@ -276,38 +303,33 @@ void TitleMenu::play_command() {
 
 void TitleMenu::restore_command(bool quick) {
     Context& ctx = *ctx_;
-    World& world = *ctx.world;
-    std::string file = quicksave_name_;
+    PlaySession& session = ctx.engine->session;
+    std::string file = session.quicksave_name;
     if (quick) {
         if (file.empty()) return;
     } else {
         const bool faded = unfade_for_popup();
         show_pointer();
-        std::array<char, 13> name{};
-        const int chosen =
-            choose_file(tk_, ctx, "*.SAV", name, "Choose game to restore", true);
+        std::optional<std::string> chosen = choose_saved_game(ctx);
         hide_pointer(false);
         refade_after_popup(faded);
-        if (chosen != 0) return;
-        file = ctx.platform->files->find(name.data()).value_or(std::string(name.data()));
+        if (!chosen) return;
+        file = *chosen;
     }
-    const int board = world.current_board;
-    ctx.store->store_current();
-    clear_board(ctx, false);
-    silence();
-    WorldFileHooks hooks;
-    hooks.progress = progress_;
-    LoadDetails details;
-    if (load_world(ctx, hooks, file, PASSWORD_NONE, true, &details) != 0) {
-        // Nothing was replaced: the title board goes on as it was.
-        (void)make_board_current(ctx, board < BOARD_COUNT ? board : 0);
-        return;
+    bool first_frame = false;
+    switch (restore_game(ctx, file, first_frame)) {
+        case RestoreResult::RESTORED: run_game(first_frame); return;
+        case RestoreResult::KEPT: return;  // the title board goes on as it was
+        case RestoreResult::EMPTIED:
+            ctx.palette->fade_out();
+            new_world(ctx, true);
+            if (quick) {
+                first_frame_ = true;
+            } else {
+                leave_ = true;
+            }
+            return;
     }
-    resume_saved_game(ctx, details.current_board);
-    if (!quick) quicksave_name_ = file;
-    // The screen comes back as the game was saved.
-    ctx.palette->fade_out_now();
-    run_game(!details.faded);
 }
 
 void TitleMenu::run_game(bool first_frame) {
@@ -316,7 +338,7 @@ void TitleMenu::run_game(bool first_frame) {
     World& world = *ctx.world;
     world.game.restart_x = world.game.player_x;
     world.game.restart_y = world.game.player_y;
-    if (game_) game_->play(ctx, first_frame, mode());
+    (void)play_loop(ctx, first_frame);
     reload_after_game();
 }
 
@@ -341,6 +363,7 @@ void TitleMenu::editor_command() {
     silence();
     ctx.palette->set_all_intensity(100);
     editor_->run_editor(ctx);
+    set_mode();
     hide_pointer(true);
     new_world(ctx, false);
     if (!ctx.world->file_name.empty()) {
@@ -351,12 +374,8 @@ void TitleMenu::editor_command() {
 }
 
 void TitleMenu::settings_command() {
-    if (!game_) {
-        tk_.error_beep();
-        return;
-    }
     const bool faded = unfade_for_popup();
-    game_->settings(*ctx_);
+    (void)game_settings(*ctx_);
     hide_pointer(true);
     refade_after_popup(faded);
 }

@@ -5,9 +5,10 @@
 // quit. After every game and every visit to the editor the world is loaded
 // again from its file, so that the title always shows the world as stored.
 //
-// The game itself (the play loop and its settings dialog) and the editor are
-// reached through GameScreens and EditorEntry; without an editor its key is
-// refused with the error beep.
+// The game is the play loop's (game/play_loop.h); what lasts from game to
+// game (the quicksave name, the debug window, the program mode) is the
+// Engine's PlaySession. The editor is reached through EditorEntry; without
+// one its key is refused with the error beep.
 #pragma once
 
 #include <cstdint>
@@ -24,52 +25,18 @@ class Toolkit;
 struct Context;
 
 inline constexpr std::string_view TITLE_MESSAGE = "- Press F1 for help, Enter for menu -";
-inline constexpr std::string_view DEFAULT_QUICKSAVE = "SAVED.SAV";
-
-// Read by the play loop, the editor and the music: 1 while the debug window
-// is on, 2 otherwise.
-enum ProgramMode : uint8_t {
-    MODE_DEBUG = 1,
-    MODE_NORMAL = 2,
-};
-
-// The game as the title screen starts it.
-class GameScreens {
-public:
-    virtual ~GameScreens() = default;
-    // Runs the game on the current board until the player leaves it;
-    // first_frame asks the first cycle to fade the board in.
-    virtual void play(Context& ctx, bool first_frame, ProgramMode mode) = 0;
-    // The game settings (speed and volumes).
-    virtual void settings(Context& ctx) = 0;
-};
-
-// The world editor; the title screen reloads the world after it.
-class EditorEntry {
-public:
-    virtual ~EditorEntry() = default;
-    virtual void run_editor(Context& ctx) = 0;
-};
-
 class TitleMenu : public TitleScreen {
 public:
     TitleMenu(Toolkit& tk, ProgressMeter* progress) : tk_(tk), progress_(progress), prompt_(tk) {}
 
-    void set_game(GameScreens* game) { game_ = game; }
-    void set_editor(EditorEntry* editor) { editor_ = editor; }
-
     void run() override;
     void run(const TitleSetup& setup) override;
 
-    bool debug_window_on() const { return debug_window_on_; }
-    ProgramMode mode() const { return debug_window_on_ ? MODE_DEBUG : MODE_NORMAL; }
-    const std::string& quicksave_name() const { return quicksave_name_; }
-
 private:
     void enter();
-    // Acts on a key of the title screen (or one the main menu handed on);
-    // false when it was a confirmed Esc.
-    bool act(int key);
+    // Acts on a key of the title screen (or one the main menu handed on).
+    void act(int key);
+    void set_mode();
     int main_menu();
     void load_world_command();
     void play_command();
@@ -96,12 +63,11 @@ private:
     Toolkit& tk_;
     ProgressMeter* progress_;
     PasswordWindow prompt_;
-    GameScreens* game_ = nullptr;
     EditorEntry* editor_ = nullptr;
     Context* ctx_ = nullptr;
     const ProgramPaths* paths_ = nullptr;
-    std::string quicksave_name_{DEFAULT_QUICKSAVE};
-    bool debug_window_on_ = false;
+    // The title loop ends: Esc was confirmed, or a restore emptied the world.
+    bool leave_ = false;
     bool first_frame_ = false;
 };
 

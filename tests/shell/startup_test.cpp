@@ -104,6 +104,10 @@ struct FakeTitle : TitleScreen {
     }
 };
 
+struct FakeEditor : EditorEntry {
+    void run_editor(Context&) override {}
+};
+
 // Captures what the program writes to its standard and error output.
 struct Captured {
     FILE* file = std::tmpfile();
@@ -147,6 +151,7 @@ struct Machine {
     FakeConfiguration configuration{log};
     FakeSound sound{log};
     FakeTitle title{log};
+    FakeEditor editor;
     Captured out, err;
 
     StartupServices all() {
@@ -164,6 +169,7 @@ struct Machine {
         s.configuration = &configuration;
         s.sound = &sound;
         s.title = &title;
+        s.editor = &editor;
         return s;
     }
     int run(std::vector<std::string_view> args, const StartupServices& services) {
