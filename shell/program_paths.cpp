@@ -1,8 +1,10 @@
 #include "shell/program_paths.h"
 
+#include <cctype>
 #include <system_error>
 
 #include "platform/files.h"
+#include "shell/command_line.h"
 
 namespace kw {
 
@@ -15,9 +17,20 @@ ProgramPaths find_program_paths(const std::filesystem::path& executable,
                                    source_data_dir};
     ProgramPaths paths;
     paths.program_dir = bin;
-    for (const fs::path& dir : candidates) {
+    // A build folder may have a data/ of its own without the data files:
+    // the directory that holds the default world is the one.
+    auto holds_data = [](const fs::path& dir) {
         std::error_code error;
-        if (!dir.empty() && fs::is_directory(dir, error)) {
+        if (dir.empty() || !fs::is_directory(dir, error)) return false;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir, error)) {
+            std::string name = e.path().filename().string();
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (name == DEFAULT_WORLD_FILE) return true;
+        }
+        return false;
+    };
+    for (const fs::path& dir : candidates) {
+        if (holds_data(dir)) {
             paths.program_dir = dir.lexically_normal();
             break;
         }

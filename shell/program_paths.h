@@ -3,10 +3,11 @@
 // are installed), the configuration and help files in it, and the directory it
 // was started in.
 //
-// The program directory is the directory of the installed data files, found
-// from the executable: <bin>/../share/kwarthel for an installed program, then
-// <bin>/data, then the source tree's data/ for a program run from its build
-// folder, and last the executable's own directory.
+// The program directory is the directory of the installed data files (the
+// first of these that holds the default world), found from the executable:
+// <bin>/../share/kwarthel for an installed program, then <bin>/data, then the
+// source tree's data/ for a program run from its build folder, and last the
+// executable's own directory.
 #pragma once
 
 #include <filesystem>

@@ -624,6 +624,15 @@ TEST(ProgramPaths, FindsTheInstalledDataBesideTheProgram) {
     fs::remove_all(root);
     fs::create_directories(root / "bin");
     fs::create_directories(root / "src" / "data");
+    // A data folder counts when it holds the default world (in any case).
+    auto put_world = [](const fs::path& dir, const char* name) {
+        std::FILE* f = std::fopen((dir / name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    };
+    put_world(root / "src" / "data", "QUELLAR.KWT");
+    // A build folder's own data/ without the data files is passed over.
+    fs::create_directories(root / "bin" / "data");
     const fs::path exe = root / "bin" / "kwarthel";
 
     ProgramPaths from_source = find_program_paths(exe, "/start", root / "src" / "data");
@@ -633,6 +642,7 @@ TEST(ProgramPaths, FindsTheInstalledDataBesideTheProgram) {
     EXPECT_EQ(from_source.start_dir, "/start");
 
     fs::create_directories(root / "share" / "kwarthel");
+    put_world(root / "share" / "kwarthel", "quellar.kwt");
     ProgramPaths installed = find_program_paths(exe, "/start", root / "src" / "data");
     EXPECT_EQ(installed.program_dir, (root / "share" / "kwarthel").lexically_normal());
     EXPECT_EQ(installed.config_file, installed.program_dir / "kwarthel.cfg");

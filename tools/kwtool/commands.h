@@ -22,5 +22,6 @@ int new_command(int argc, char** argv);
 int render_command(int argc, char** argv);
 int run_command(int argc, char** argv);
 int screen_command(int argc, char** argv);
+int session_command(int argc, char** argv);
 
 }  // namespace kw::tool
