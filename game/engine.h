@@ -107,6 +107,12 @@ struct EngineHooks {
     // Tells the robots a sensor reports to of one of its events (SENSORON,
     // SENSORPUSHED); the slot is a used sensor slot of the board.
     std::function<void(Context&, int slot, std::string_view label)> sensor_event;
+    // Sends a label to the robots of a name ("ALL": every robot), their locks
+    // respected: the play loop's KEY1..KEYZ.
+    std::function<void(Context&, std::string_view robots, std::string_view label)> send_label;
+    // A counter's value by its name as robots read it, the built-in counters
+    // included: the status window's lines.
+    std::function<int16_t(Context&, std::string_view name)> get_counter;
 };
 
 struct Engine {

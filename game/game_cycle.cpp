@@ -269,6 +269,8 @@ void draw_frame(Cycle& c, bool playing, bool first_frame) {
     frame.playing = playing;
     frame.page = page;
     frame.game_speed = c.state.game_speed;
+    frame.debug_window_on = c.engine.session.debug_window_on;
+    frame.info_box = c.engine.session.info_box;
     draw_game_frame(c.world, *screen, frame);
     screen->show_page(page);
     if (c.ctx.charset) c.ctx.charset->upload_charset_if_dirty();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kw {
@@ -46,6 +47,9 @@ struct PlaySession {
     InfoBoxPainter* info_box = nullptr;
     // What saving and loading games show their progress on; may be absent.
     ProgressMeter* progress = nullptr;
+    // Told before every cycle of the play loop; a headless run ends itself
+    // from here once its input is used up. The program leaves it empty.
+    std::function<void()> before_cycle;
 };
 
 }  // namespace kw

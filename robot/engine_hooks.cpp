@@ -10,6 +10,7 @@
 #include "game/player.h"
 #include "game/projectiles.h"
 #include "game/push.h"
+#include "robot/counters.h"
 #include "robot/events.h"
 #include "robot/interpreter.h"
 #include "robot/sensors.h"
@@ -38,6 +39,13 @@ void install_engine_hooks(EngineHooks& hooks) {
     hooks.player_move = player_move;
     hooks.under_player_effects = under_player_effects;
     hooks.sensor_event = sensor_event;
+    hooks.send_label = [](Context& ctx, std::string_view robots, std::string_view label) {
+        send_to_robots(ctx, robots, label, false);
+    };
+    // Read as no robot reads it: the local counters are the editor slot's.
+    hooks.get_counter = [](Context& ctx, std::string_view name) {
+        return get_counter(ctx, name, 0);
+    };
 }
 
 }  // namespace kw

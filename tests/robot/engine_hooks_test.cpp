@@ -31,6 +31,8 @@ TEST(EngineHooks, EveryHookWhoseUnitExistsIsInstalled) {
         {"play_sfx", true, static_cast<bool>(hooks.play_sfx)},
         {"stop_sfx", true, static_cast<bool>(hooks.stop_sfx)},
         {"sensor_event", true, static_cast<bool>(hooks.sensor_event)},
+        {"send_label", true, static_cast<bool>(hooks.send_label)},
+        {"get_counter", true, static_cast<bool>(hooks.get_counter)},
         // A tools' aid: the program never installs it.
         {"robot_command", false, static_cast<bool>(hooks.robot_command)},
     };
