@@ -109,6 +109,7 @@ void TitleMenu::enter() {
     set_mode();
     new_world(ctx, false);
     start_game(ctx);
+    hide_pointer(true);
     ctx.screen->show_page(0);
     blank_with_default_palette();
     if (!ctx.world->file_name.empty() && ctx.platform->files->exists(ctx.world->file_name)) {
