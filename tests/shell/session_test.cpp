@@ -224,6 +224,43 @@ TEST_F(Session, LaterRunShowsThePanel) {
         << oldest.dump;
 }
 
+TEST_F(Session, MainMenuListsTheTitleKeys) {
+    write_worlds();
+    write_config();
+    SessionRun menu =
+        run("at 10 press SPACE\nwait 1500\npress ENTER\nwait 50\n", "--config given.cfg -- -lWALK");
+    ASSERT_EQ(menu.rows.size(), 25u) << menu.dump;
+    EXPECT_EQ(cells(menu.rows[7], 35, 11), " Main Menu ") << menu.dump;
+    const char* lines[] = {"F1/H - Help",       "Enter- Menu",       "Esc  - Exit to DOS",
+                           "F2/S - Settings",   "F3/L - Load world", "F4/R - Restore game",
+                           "F5/P - Play world", "F6   - Debug menu", "F8/E - World editor",
+                           "F10  - Quickload"};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(cells(menu.rows[8 + i], 32, static_cast<int>(std::strlen(lines[i]))), lines[i])
+            << menu.dump;
+    // The window's frame spans columns 30 to 52 and rows 7 to 18.
+    EXPECT_EQ(cells(menu.rows[7], 30, 1), "\u250c") << menu.dump;
+    EXPECT_EQ(cells(menu.rows[18], 52, 1), "\u2518") << menu.dump;
+
+    // Clicks choose the lines' keys: the help line does nothing (the title
+    // goes on), the Esc line asks to quit, the load line opens the chooser.
+    struct Case {
+        int row;
+        const char* shown;
+    } clicks[] = {
+        {8, "- Press F1 for help, Enter for menu -"},
+        {10, "Quit to DOS- Are you sure?"},
+        {12, "Load World"},
+    };
+    for (const Case& c : clicks) {
+        SessionRun r = run("at 10 press SPACE\nwait 1500\npress ENTER\nwait 50\nclick 40 " +
+                               std::to_string(c.row) + "\nwait 100\n",
+                           "--config given.cfg -- -lWALK");
+        EXPECT_NE(r.dump.find(c.shown), std::string::npos) << c.row << "\n" << r.dump;
+        EXPECT_EQ(r.dump.find("Main Menu"), std::string::npos) << c.row << "\n" << r.dump;
+    }
+}
+
 TEST_F(Session, SpeedFromTheSettingsGoesIntoTheFile) {
     write_worlds();
     write_config();
