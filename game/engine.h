@@ -45,7 +45,7 @@ struct CycleState {
     uint8_t game_speed = 4;
     bool time_stopped = false;
     uint8_t shot_cooldown = 0;
-    uint8_t bomb_type = 0;  // 0 low strength, 1 high strength
+    uint8_t bomb_type = 1;  // 0 low strength, 1 high strength (as the program starts)
     bool game_over = false;
     bool palette_dirty = false;
     bool player_was_moved = false;  // the counter rules moved the player (restart if hurt)

@@ -102,10 +102,14 @@ void Loop::toggle_bomb_type() {
                                           : "You switch to low strength bombs.");
 }
 
-// The display's modes cannot be lost here as on the old machine; what a
-// reset can still mend is sent again: no cursor, bright backgrounds, the
-// world's characters and colours.
+// The display's mode set again, first with 400 and then with 350 lines, no
+// cursor, bright backgrounds, and the world's characters and colours sent
+// again: what mends a display another program has disturbed.
 void Loop::display_reset() {
+    if (ctx.platform && ctx.platform->display) {
+        ctx.platform->display->set_text_mode(400);
+        ctx.platform->display->set_text_mode(350);
+    }
     TextScreen& screen = tk.screen;
     screen.set_cursor_shape(CURSOR_HIDDEN);
     screen.set_blink(false);

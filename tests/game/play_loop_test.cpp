@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "game/game_cycle.h"
+#include "game/inventory.h"
+#include "platform/display.h"
 #include "screen/board_view.h"
 #include "tests/game/play_fixture.h"
+#include "ui/headless_driver.h"
 #include "world/world_ops.h"
 
 namespace kw {
@@ -237,6 +240,47 @@ TEST(PlayLoop, F8ClearsTheNeighboursOnTheBoard) {
     p.world.board.level_id[p.at(4, 5)] = NORMAL;
     p.play("press F8");
     EXPECT_EQ(p.world.board.level_id[p.at(4, 5)], NORMAL);
+}
+
+TEST(PlayLoop, TheDisplayResetHidesTheCursorAndTurnsBlinkingOff) {
+    PlayWorld p;
+    p.screen.set_cursor_shape(CURSOR_UNDERLINE);
+    p.screen.set_blink(true);
+    p.play("press EQUALS");
+    EXPECT_EQ(p.screen.cursor_shape(), CURSOR_HIDDEN);
+    EXPECT_FALSE(p.screen.blink());
+}
+
+// F1 opens help on the loop's topic inside the key reader; F1 chosen by a
+// click in the game menu does nothing.
+TEST(PlayLoop, HelpOpensOnlyFromTheF1Key) {
+    struct Case {
+        const char* keys;
+        std::vector<uint16_t> topics;
+    } cases[] = {
+        {"press F1", {91}},
+        {"press ENTER\nwait 5\nclick 12 6", {}},
+        {"press F2\nwait 5\npress F1\npress ESC", {92}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        PlayWorld p;
+        RecordingHelp help;
+        p.toolkit.help_opener = &help;
+        p.play(c.keys);
+        EXPECT_EQ(help.topics, c.topics);
+    }
+}
+
+// After a pop-up the pointer is hidden again unless a robot asked for it.
+TEST(PlayLoop, ThePointerFollowsCursorstateAfterAPopUp) {
+    for (int16_t cursorstate : {int16_t{0}, int16_t{1}}) {
+        SCOPED_TRACE(cursorstate);
+        PlayWorld p;
+        store_counter(p.ctx, "CURSORSTATE", cursorstate);
+        p.play("click 0 0\npress F2\nwait 5\npress ESC");
+        EXPECT_EQ(p.mouse.hide_count() > 0, cursorstate == 0);
+    }
 }
 
 TEST(PlayLoop, TheScreenshotKeyWritesAPicture) {

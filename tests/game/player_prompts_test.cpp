@@ -48,5 +48,26 @@ TEST(ToolkitPrompts, TheQuestionIsTheToolkitsYesNoBox) {
     EXPECT_FALSE(prompts.last_was_sign);
 }
 
+// After the question the game goes on as after the play loop's pop-ups: a
+// faded screen dark again, the keyboard in game mode.
+TEST(ToolkitPrompts, AfterTheQuestionTheGameGoesOnInGameMode) {
+    for (bool faded : {false, true}) {
+        SCOPED_TRACE(faded);
+        ToolkitDriver d;
+        ToolkitPrompts prompts(d.toolkit);
+        Context ctx;
+        ctx.palette = &d.palette;
+        ctx.keyboard = &d.keyboard;
+        if (faded) d.palette.fade_out_now();
+        d.keyboard.set_key_mode(1);
+        const DriverRun r = d.run("nomouse\npress ENTER", [&](Toolkit&) {
+            prompts.ask_yes_no(ctx, "Inside the chest you find a potion. Drink it?");
+        });
+        EXPECT_EQ(r.end, RunEnd::RETURNED);
+        EXPECT_EQ(d.palette.palette_faded(), faded);
+        EXPECT_EQ(d.keyboard.key_mode(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace kw

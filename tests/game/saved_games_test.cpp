@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/game_start.h"
 #include "game/play_loop.h"
 #include "game/play_support.h"
 #include "tests/game/play_fixture.h"
 #include "world/board_store.h"
+#include "world/world_file.h"
 
 namespace kw {
 namespace {
@@ -180,6 +185,33 @@ TEST(SavedGames, QuickSaveAndQuickLoadBringTheGameBack) {
     EXPECT_TRUE(p.t.reporter.reports().empty());
 }
 
+// A test from the editor cannot load games; an empty name has nothing to
+// quick load.
+TEST(SavedGames, LoadingIsRefusedWhileTestingAndWithoutAName) {
+    struct Case {
+        const char* keys;
+        uint8_t debug_level;
+        const char* quicksave_name;
+        bool restored;
+    } cases[] = {
+        {"press F10", 1, "SAVED.SAV", true},
+        {"press F10", 2, "SAVED.SAV", false},
+        {"press F4\nwait 5\npress ENTER", 2, "SAVED.SAV", false},
+        {"press F10", 0, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " at level " + std::to_string(c.debug_level));
+        PlayWorld p;
+        p.world.counters[COUNTER_GEMS].value = 30;
+        p.play("press F9");
+        p.world.counters[COUNTER_GEMS].value = 1;
+        p.engine.session.debug_level = c.debug_level;
+        p.engine.session.quicksave_name = c.quicksave_name;
+        p.play(c.keys);
+        EXPECT_EQ(p.counter("GEMS"), c.restored ? 30 : 1);
+    }
+}
+
 TEST(SavedGames, RestoringThroughTheChooser) {
     PlayWorld p;
     p.world.counters[COUNTER_COINS].value = 44;
@@ -243,6 +275,43 @@ TEST(SavedGames, RestoreGameAsTheTitleScreenCallsIt) {
     EXPECT_EQ(p.engine.session.quicksave_name, "SAVED.SAV");
     EXPECT_EQ(restore_game(p.ctx, "NOSUCH.SAV", first_frame), RestoreResult::KEPT);
     EXPECT_EQ(p.t.store.entry(p.world.current_board).kind, STORE_CURRENT);
+}
+
+// The default world end to end: started on its first board, walked, saved,
+// walked on, quick loaded back to where the save was, the menu opened and
+// closed, and quit.
+TEST(SavedGames, TheDefaultWorldPlaysSavesAndLoads) {
+    PlayWorld p;
+    std::filesystem::copy_file(KW_SOURCE_DIR "/data/QUELLAR.KWT", p.t.dir.path + "/QUELLAR.KWT");
+    WorldFileHooks hooks;
+    ASSERT_EQ(load_world(p.ctx, hooks, "QUELLAR.KWT", PASSWORD_PLAY, false), 0);
+    start_game_on_board(p.ctx, p.world.header.first_board);
+    p.engine.cycle.game_speed = 4;
+    p.first_frame = true;  // the first cycle fades in: the keys start after it
+    std::set<std::pair<int, int>> seen;
+    auto next = p.engine.session.before_cycle;
+    p.engine.session.before_cycle = [&] {
+        seen.insert({p.world.game.player_x, p.world.game.player_y});
+        next();
+    };
+    const PlayRun r = p.play(
+        "at 1000 down RIGHT\nwait 150\nup RIGHT\nwait 20\npress F9\nwait 20\n"
+        "down LEFT\nwait 60\nup LEFT\nwait 20\npress F10\nwait 40\n"
+        "press ENTER\nwait 20\npress ENTER\nwait 20\npress ESC\nwait 5\npress ENTER");
+    // The run ended by Esc, after the load brought the saved position back.
+    EXPECT_TRUE(r.returned);
+    EXPECT_EQ(r.end, PlayEnd::QUIT);
+    EXPECT_TRUE(p.t.platform.files.exists("SAVED.SAV"));
+    EXPECT_TRUE(p.t.reporter.reports().empty());
+    EXPECT_EQ(p.toolkit.help.depth, 0);
+    EXPECT_GT(seen.size(), 2u) << "he walked";
+    // Where the saved game has him.
+    PlayWorld q;
+    std::filesystem::copy_file(p.t.dir.path + "/SAVED.SAV", q.t.dir.path + "/SAVED.SAV");
+    bool first_frame = false;
+    ASSERT_EQ(restore_game(q.ctx, "SAVED.SAV", first_frame), RestoreResult::RESTORED);
+    EXPECT_EQ(p.world.game.player_x, q.world.game.player_x);
+    EXPECT_EQ(p.world.game.player_y, q.world.game.player_y);
 }
 
 }  // namespace
