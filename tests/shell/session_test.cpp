@@ -349,6 +349,70 @@ TEST_F(Session, BrokenSavedGameIsReportedAndTheTitleGoesOn) {
     EXPECT_NE(missing.dump.find("WALKING TITLE"), std::string::npos) << missing.dump;
 }
 
+TEST_F(Session, WorldsThatCannotBePlayedAsTheyAre) {
+    write_worlds();
+    write_config();
+    // Only from a swap: the warning, and the title stays.
+    s.world().header.only_from_swap = 1;
+    ASSERT_EQ(s.save("SWAP.KWT"), 0);
+    SessionRun swap =
+        run("at 10 press SPACE\nwait 1500\npress P\nwait 100\n", "--config given.cfg -- -lSWAP");
+    EXPECT_NE(swap.dump.find("You can only play this game via a swap from another game"),
+              std::string::npos)
+        << swap.dump;
+    SessionRun after =
+        run("at 10 press SPACE\nwait 1500\npress P\nwait 100\npress ENTER\n"
+            "wait 500\n",
+            "--config given.cfg -- -lSWAP");
+    EXPECT_NE(after.dump.find("- Press F1 for help, Enter for menu -"), std::string::npos)
+        << after.dump;
+
+    // A first board the world does not have is the store's fatal report;
+    // its E ends the program through the fatal exit (exit code 3).
+    s.world().header.only_from_swap = 0;
+    s.world().header.first_board = 9;
+    ASSERT_EQ(s.save("NOBOARD.KWT"), 0);
+    SessionRun missing = run("at 10 press SPACE\nwait 1500\npress P\nwait 1500\n",
+                             "--config given.cfg -- -lNOBOARD");
+    EXPECT_NE(missing.dump.find("Attempt to load nonexistent board"), std::string::npos)
+        << missing.dump;
+    SessionRun ended = run("at 10 press SPACE\nwait 1500\npress P\nwait 1500\npress E\n",
+                           "--config given.cfg -- -lNOBOARD");
+    EXPECT_EQ(ended.result["ended"], "program");
+    EXPECT_EQ(ended.result["exit_code"], 3);
+}
+
+TEST_F(Session, EndsWhenTheClockRunsOutAndRefusesWhatItCannotRead) {
+    write_worlds();
+    // A key far ahead: the clock's limit ends the session first.
+    SessionRun late = run("at 100000 press A\n", "--max-ticks 2000 -- -lWALK");
+    ASSERT_EQ(late.status, 0);
+    EXPECT_EQ(late.result["ended"], "ticks");
+    EXPECT_GE(late.result["ticks"].get<int>(), 2000);
+
+    // The screenshot key on the title writes into the session's directory.
+    write_config();
+    SessionRun shot = run("at 10 press SPACE\nwait 1500\npress RBRACKET\nwait 100\n",
+                          "--config given.cfg -- -lWALK");
+    ASSERT_EQ(shot.status, 0);
+    EXPECT_FALSE(s.read("screen0.pcx").empty());
+
+    struct Case {
+        const char* args;
+        int status;
+    } cases[] = {
+        {"session --keys nothing-here.txt", 1},
+        {"session --config nothing-here.cfg", 1},
+        {"session --dir nothing-here", 1},
+        {"session --max-ticks lots", 2},
+        {"session --seed -4", 2},
+        {"session --bogus", 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kwtool(s.t.dir.path, c.args), c.status) << c.args;
+    s.write("bad.txt", {'j', 'u', 'm', 'p', '\n'});
+    EXPECT_EQ(kwtool(s.t.dir.path, "session --keys bad.txt"), 2);
+}
+
 TEST_F(Session, LoadsAnotherWorldThroughTheChooser) {
     write_worlds();
     write_config();
