@@ -122,13 +122,8 @@ struct TitleSetup {
 class TitleScreen {
 public:
     virtual ~TitleScreen() = default;
-    // Runs until the user quits.
-    virtual void run() = 0;
-    // The same, on the program's owners; start-up calls this one.
-    virtual void run(const TitleSetup& setup) {
-        (void)setup;
-        run();
-    }
+    // Runs on the program's owners until the user quits.
+    virtual void run(const TitleSetup& setup) = 0;
 };
 
 struct StartupServices {

@@ -69,10 +69,14 @@ constexpr FrameColors MENU_COLORS{31, 16, 25};
 
 }  // namespace
 
-void TitleMenu::run() {}
-
 void TitleMenu::run(const TitleSetup& setup) {
-    if (!setup.ctx || !setup.ctx->world || !setup.ctx->store) return;
+    // The title draws, loads and plays: without a display side, storage or
+    // files there is nothing it can show.
+    const Context* owners = setup.ctx;
+    if (!owners || !owners->world || !owners->store || !owners->screen || !owners->palette ||
+        !owners->charset || !owners->toolkit || !owners->engine || !owners->platform ||
+        !owners->platform->files)
+        return;
     ctx_ = setup.ctx;
     paths_ = setup.paths;
     editor_ = setup.editor;

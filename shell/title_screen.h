@@ -29,7 +29,6 @@ class TitleMenu : public TitleScreen {
 public:
     TitleMenu(Toolkit& tk, ProgressMeter* progress) : tk_(tk), progress_(progress), prompt_(tk) {}
 
-    void run() override;
     void run(const TitleSetup& setup) override;
 
 private:

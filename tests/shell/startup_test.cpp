@@ -98,7 +98,7 @@ struct FakeTitle : TitleScreen {
     Log& log;
     std::function<void()> during;
     explicit FakeTitle(Log& l) : log(l) {}
-    void run() override {
+    void run(const TitleSetup&) override {
         log.push_back("title");
         if (during) during();
     }
