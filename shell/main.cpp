@@ -8,6 +8,7 @@
 // comes out the same either way. When SDL cannot give a window, the program
 // ends as on a machine without a usable display (exit code 1).
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -16,16 +17,10 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "screen/charset_palette.h"
-#include "screen/keyboard.h"
-#include "screen/mouse.h"
-#include "screen/text_screen.h"
 #include "shell/command_line.h"
+#include "shell/program_paths.h"
+#include "shell/program_services.h"
 #include "shell/startup.h"
-#include "shell/toolkit_services.h"
-#include "ui/message_box.h"
-#include "ui/meter_window.h"
-#include "ui/toolkit.h"
 #ifdef KW_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -39,35 +34,6 @@ std::filesystem::path executable_path(const char* argv0) {
     return std::filesystem::absolute(argv0 ? argv0 : "kwarthel", error);
 }
 
-// The screen, input and toolkit owners over a backend's platform services.
-struct DisplayOwners {
-    explicit DisplayOwners(kw::Platform& p)
-        : screen(*p.display),
-          charset(*p.display),
-          palette(*p.display),
-          keyboard(*p.input),
-          mouse(*p.input, screen),
-          toolkit(screen, *p.input, keyboard, mouse),
-          message_box(toolkit),
-          meter(toolkit),
-          windows(toolkit) {
-        toolkit.palette = &palette;
-        toolkit.timer = p.timer;
-        toolkit.reporter = &message_box;
-        // A click that finds the mouse queue full is refused like any other.
-        mouse.set_error_beep([this] { toolkit.error_beep(); });
-    }
-    kw::TextScreen screen;
-    kw::Charset charset;
-    kw::Palette palette;
-    kw::Keyboard keyboard;
-    kw::Mouse mouse;
-    kw::Toolkit toolkit;
-    kw::MessageBox message_box;
-    kw::MeterWindow meter;
-    kw::ToolkitWindows windows;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,11 +43,13 @@ int main(int argc, char** argv) {
     where.executable = executable_path(argc > 0 ? argv[0] : nullptr);
     where.current_dir = std::filesystem::current_path(error);
     where.source_data_dir = std::filesystem::path(KW_SOURCE_DIR) / "data";
+    where.user_config_dir =
+        kw::user_config_dir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 
     kw::StartupServices services;
 #ifdef KW_HAVE_SDL
     std::unique_ptr<kw::SdlPlatform> backend;
-    std::unique_ptr<DisplayOwners> owners;
+    std::unique_ptr<kw::ProgramServices> owners;
     if (kw::parse_command_line(args).outcome == kw::CommandLineOutcome::GO_ON) {
         try {
             backend = std::make_unique<kw::SdlPlatform>();
@@ -90,17 +58,8 @@ int main(int argc, char** argv) {
             std::fwrite(kw::NO_EGA_MESSAGE.data(), 1, kw::NO_EGA_MESSAGE.size(), stdout);
             return kw::EXIT_NO_EGA;
         }
-        owners = std::make_unique<DisplayOwners>(backend->services());
-        services.platform = &backend->services();
-        services.screen = &owners->screen;
-        services.charset = &owners->charset;
-        services.palette = &owners->palette;
-        services.keyboard = &owners->keyboard;
-        services.mouse = &owners->mouse;
-        services.reporter = &owners->message_box;
-        services.progress = &owners->meter;
-        services.toolkit = &owners->toolkit;
-        services.windows = &owners->windows;
+        owners = std::make_unique<kw::ProgramServices>(backend->services());
+        services = owners->services();
     }
 #endif
     return kw::run_program(services, args, where, stdout, stderr);

@@ -5,6 +5,7 @@
 
 #include "platform/display.h"
 #include "platform/expanded_memory.h"
+#include "platform/files.h"
 #include "platform/memory_budget.h"
 #include "robot/engine_hooks.h"
 #include "screen/keyboard.h"
@@ -117,6 +118,15 @@ Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err
     if (services_.mouse) {
         services_.mouse->set_error_beep([this] { owners_.speaker().error_beep(); });
     }
+    // A watcher sees every cycle start, whichever loop runs it.
+    if (services_.cycle_watch) {
+        EngineHooks& hooks = owners_.engine().hooks;
+        hooks.update_board = [watch = services_.cycle_watch,
+                              update = hooks.update_board](Context& ctx) {
+            watch();
+            if (update) update(ctx);
+        };
+    }
 }
 
 Program::~Program() {
@@ -152,6 +162,7 @@ int Program::run(std::span<const std::string_view> args, const ProgramLocation& 
     install_services();
     report_free_memory();
     if (!check_memory()) return EXIT_NORMAL;
+    name_missing_parts();
     if (!configure()) return EXIT_NORMAL;
     if (!services_.title) hold_startup_screen();
     start_sound();
@@ -206,6 +217,12 @@ void Program::prepare_display() {
 // Step 6.
 void Program::build_paths(const ProgramLocation& where) {
     paths_ = find_program_paths(where.executable, where.current_dir, where.source_data_dir);
+    if (!where.config_file.empty()) {
+        paths_.config_file = where.config_file;
+    } else if (Files* files = owners_.platform().files) {
+        paths_.config_file = config_location(*files, paths_.program_dir, where.user_config_dir);
+    }
+    if (services_.configuration) services_.configuration->set_config_path(paths_.config_file);
 }
 
 // Step 7: 350 scan lines give the 8 x 14 cells.
@@ -309,8 +326,14 @@ void Program::start_timer() {
 // program never runs with part of its storage.
 void Program::allocate_storage() {
     const StorageResult result = owners_.allocate_storage();
-    // The world the title screen loads: "QUELLAR.KWT" or the "-l" name.
-    if (owners_.ctx().world) owners_.world().file_name = options_.world_file;
+    // The world the title screen loads: "QUELLAR.KWT" or the "-l" name,
+    // beside the user first, else where the program is installed.
+    if (owners_.ctx().world) {
+        Files* files = owners_.platform().files;
+        owners_.world().file_name =
+            files ? find_world_file(*files, options_.world_file, paths_.program_dir)
+                  : options_.world_file;
+    }
     switch (result) {
         case StorageResult::OK: break;
         case StorageResult::NO_MEMORY: report_out_of_memory(); break;
@@ -366,6 +389,14 @@ bool Program::check_memory() {
     return false;
 }
 
+// The parts of the program this build does not have, named once before
+// the configuration step waits for the user.
+void Program::name_missing_parts() {
+    if (!services_.sound) missing("sound system");
+    if (services_.title && !services_.editor) missing("editor");
+    say_what_is_missing();
+}
+
 // Step 16.
 bool Program::configure() {
     if (!services_.configuration) {
@@ -373,6 +404,11 @@ bool Program::configure() {
         return true;
     }
     configuration_ = services_.configuration->configure_sound(options_);
+    // The recorded speed and speaker switch hold from here on.
+    if (const SoundConfig* settings = services_.configuration->settings()) {
+        owners_.engine().cycle.game_speed = settings->game_speed;
+        owners_.speaker().set_sound_on(settings->speaker_sfx);
+    }
     return !configuration_.escaped;
 }
 
@@ -407,7 +443,13 @@ void Program::first_run_help() {
 void Program::run_title_screen() {
     if (services_.help) services_.help->set_help_context(72);
     if (services_.title) {
-        services_.title->run();
+        TitleSetup setup;
+        setup.ctx = &owners_.ctx();
+        setup.options = &options_;
+        setup.paths = &paths_;
+        setup.settings = services_.configuration ? services_.configuration->settings() : nullptr;
+        setup.editor = services_.editor;
+        services_.title->run(setup);
         return;
     }
 }
@@ -423,7 +465,12 @@ void Program::hold_startup_screen() {
 
 // Step 20.
 void Program::store_settings_and_stop_sound() {
-    if (services_.configuration) services_.configuration->update_config();
+    if (services_.configuration) {
+        // What the game settings changed goes back into the file.
+        if (SoundConfig* settings = services_.configuration->settings())
+            settings->game_speed = owners_.engine().cycle.game_speed;
+        services_.configuration->update_config();
+    }
     stop_sound();
 }
 

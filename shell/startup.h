@@ -68,6 +68,12 @@ struct ProgramLocation {
     std::filesystem::path executable;
     std::filesystem::path current_dir;
     std::filesystem::path source_data_dir;
+    // The configuration file to use instead of the one start-up would find
+    // (a tool's scratch copy); empty: the usual place.
+    std::filesystem::path config_file;
+    // The user's configuration directory, where the file goes when the
+    // program directory cannot be written; empty for none.
+    std::filesystem::path user_config_dir;
 };
 
 // The speaker's effects as start-up drives them: the tick from the timer's
@@ -122,7 +128,8 @@ private:
     void install_services();                                         // 13
     void report_free_memory();                                       // 14
     bool check_memory();                                             // 15
-    bool configure();                                                // 16
+    void name_missing_parts();
+    bool configure();                      // 16
     void hold_startup_screen();            // while there is no title screen
     void start_sound();                    // 17
     void first_run_help();                 // 18

@@ -12,16 +12,22 @@
 //   ConfigurationStep  the configuration file and the sound setup menus
 //   SoundSystem        music and samples through the sound kit
 //   TitleScreen        the title screen and its menu
+//   EditorEntry        the world editor
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/timer.h"
 #include "shell/command_line.h"
+#include "shell/config.h"
+#include "shell/program_paths.h"
 
 namespace kw {
 
 struct Platform;
+struct Context;
 class TextScreen;
 class Charset;
 class Palette;
@@ -79,6 +85,11 @@ public:
     virtual ConfigurationResult configure_sound(const StartOptions& options) = 0;
     // Stores the speed and volume settings back into the file.
     virtual void update_config() = 0;
+    // Where the file is; start-up gives it before the step runs.
+    virtual void set_config_path(const std::string& path) { (void)path; }
+    // The settings as the step left them, which the rest of the run reads
+    // and the game settings change; none when the step keeps none.
+    virtual SoundConfig* settings() { return nullptr; }
 };
 
 class SoundSystem {
@@ -90,11 +101,29 @@ public:
     virtual void forget_device() = 0;
 };
 
+// The world editor, which the title screen opens and reloads the world after.
+class EditorEntry {
+public:
+    virtual ~EditorEntry() = default;
+    virtual void run_editor(Context& ctx) = 0;
+};
+
+// What the title screen works on: the program's owners, its start-up
+// options and paths, and the settings of the configuration step (none when
+// there is no such step).
+struct TitleSetup {
+    Context* ctx = nullptr;
+    const StartOptions* options = nullptr;
+    const ProgramPaths* paths = nullptr;
+    SoundConfig* settings = nullptr;
+    EditorEntry* editor = nullptr;  // none: its key is refused
+};
+
 class TitleScreen {
 public:
     virtual ~TitleScreen() = default;
-    // Runs until the user quits.
-    virtual void run() = 0;
+    // Runs on the program's owners until the user quits.
+    virtual void run(const TitleSetup& setup) = 0;
 };
 
 struct StartupServices {
@@ -121,6 +150,12 @@ struct StartupServices {
     ConfigurationStep* configuration = nullptr;
     SoundSystem* sound = nullptr;
     TitleScreen* title = nullptr;
+    EditorEntry* editor = nullptr;
+
+    // Called at the start of every game cycle the program runs (title board
+    // and play alike), before the board is updated; for tools that watch a
+    // run.
+    std::function<void()> cycle_watch;
 };
 
 }  // namespace kw

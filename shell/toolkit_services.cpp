@@ -18,4 +18,12 @@ bool ToolkitWindows::draw_window(int x1, int y1, int x2, int y2, WindowColors co
                            FrameColors{colors.light, colors.dark, colors.corner}, shadow, fill);
 }
 
+void ToolkitHelp::set_help_context(uint8_t topic) {
+    tk_.help.context = topic;
+}
+
+void ToolkitHelp::context_help(uint8_t topic) {
+    if (tk_.help_opener) tk_.help_opener->context_help(topic);
+}
+
 }  // namespace kw

@@ -1,5 +1,6 @@
 // Start-up's window services over the toolkit: the window buffers and the
-// framed panels of the start-up screen, drawn by the toolkit's window routine.
+// framed panels of the start-up screen, drawn by the toolkit's window routine,
+// and the help.
 #pragma once
 
 #include "shell/startup_services.h"
@@ -14,6 +15,19 @@ public:
     void free_window_buffers() override;
     bool draw_window(int x1, int y1, int x2, int y2, WindowColors colors, bool shadow,
                      bool fill) override;
+
+private:
+    Toolkit& tk_;
+};
+
+// Start-up's help over the toolkit: the topic F1 opens is the toolkit's, and
+// help is shown by whatever help viewer the toolkit has; without one, asking
+// for help shows nothing.
+class ToolkitHelp : public HelpServices {
+public:
+    explicit ToolkitHelp(Toolkit& tk) : tk_(tk) {}
+    void set_help_context(uint8_t topic) override;
+    void context_help(uint8_t topic) override;
 
 private:
     Toolkit& tk_;

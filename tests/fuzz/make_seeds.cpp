@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "robot/program_text.h"
+#include "shell/config.h"
 #include "tests/fuzz/fuzz_owners.h"
 #include "tests/support/random_board.h"
 #include "world/byte_stream.h"
@@ -116,6 +117,20 @@ int main(int argc, char** argv) {
     for (const char* text : SCRIPTS) {
         ++n;
         ok &= write_text(dir / "input_script" / ("script" + std::to_string(n) + ".txt"), text);
+    }
+    {
+        // The configuration file in its three forms.
+        kw::SoundConfig config;
+        config.device = 4;
+        config.quality = 2;
+        config.sfx_pairs = 3;
+        const auto current = kw::config_bytes(config);
+        std::vector<uint8_t> bytes(current.begin(), current.end());
+        ok &= write(dir / "config_file" / "current.cfg", bytes);
+        bytes[0] = kw::CONFIG_FORM_OLDER;
+        bytes.resize(kw::CONFIG_OLDER_SIZE);
+        ok &= write(dir / "config_file" / "older.cfg", bytes);
+        ok &= write(dir / "config_file" / "oldest.cfg", {0, 0, 0, 0, 7});
     }
     {
         kw::fuzz::FuzzOwners o;

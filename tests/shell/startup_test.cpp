@@ -98,10 +98,14 @@ struct FakeTitle : TitleScreen {
     Log& log;
     std::function<void()> during;
     explicit FakeTitle(Log& l) : log(l) {}
-    void run() override {
+    void run(const TitleSetup&) override {
         log.push_back("title");
         if (during) during();
     }
+};
+
+struct FakeEditor : EditorEntry {
+    void run_editor(Context&) override {}
 };
 
 // Captures what the program writes to its standard and error output.
@@ -147,6 +151,7 @@ struct Machine {
     FakeConfiguration configuration{log};
     FakeSound sound{log};
     FakeTitle title{log};
+    FakeEditor editor;
     Captured out, err;
 
     StartupServices all() {
@@ -164,6 +169,7 @@ struct Machine {
         s.configuration = &configuration;
         s.sound = &sound;
         s.title = &title;
+        s.editor = &editor;
         return s;
     }
     int run(std::vector<std::string_view> args, const StartupServices& services) {
@@ -618,6 +624,15 @@ TEST(ProgramPaths, FindsTheInstalledDataBesideTheProgram) {
     fs::remove_all(root);
     fs::create_directories(root / "bin");
     fs::create_directories(root / "src" / "data");
+    // A data folder counts when it holds the default world (in any case).
+    auto put_world = [](const fs::path& dir, const char* name) {
+        std::FILE* f = std::fopen((dir / name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    };
+    put_world(root / "src" / "data", "QUELLAR.KWT");
+    // A build folder's own data/ without the data files is passed over.
+    fs::create_directories(root / "bin" / "data");
     const fs::path exe = root / "bin" / "kwarthel";
 
     ProgramPaths from_source = find_program_paths(exe, "/start", root / "src" / "data");
@@ -627,6 +642,7 @@ TEST(ProgramPaths, FindsTheInstalledDataBesideTheProgram) {
     EXPECT_EQ(from_source.start_dir, "/start");
 
     fs::create_directories(root / "share" / "kwarthel");
+    put_world(root / "share" / "kwarthel", "quellar.kwt");
     ProgramPaths installed = find_program_paths(exe, "/start", root / "src" / "data");
     EXPECT_EQ(installed.program_dir, (root / "share" / "kwarthel").lexically_normal());
     EXPECT_EQ(installed.config_file, installed.program_dir / "kwarthel.cfg");

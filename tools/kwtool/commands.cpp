@@ -23,6 +23,11 @@ std::span<const Command> commands() {
          "run a screen of the user-interface toolkit from a key script and print its text "
          "dump (--keys SCRIPT, --text TEXT)",
          screen_command},
+        {"session",
+         "run the whole program headless from a key script (--dir DIR, --keys SCRIPT, "
+         "--seed S, --config FILE, --max-ticks N, --text OUT.txt, --screen OUT.png, "
+         "--result OUT.json, -- PROGRAM ARGS)",
+         session_command},
         {"unpack", "write a world as a source tree for kwtool pack (--password PW)",
          unpack_command},
     };

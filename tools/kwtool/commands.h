@@ -24,5 +24,6 @@ int render_command(int argc, char** argv);
 int run_command(int argc, char** argv);
 int screen_command(int argc, char** argv);
 int unpack_command(int argc, char** argv);
+int session_command(int argc, char** argv);
 
 }  // namespace kw::tool
