@@ -32,7 +32,11 @@ std::vector<HelpLine> parse_help_document(std::span<const uint8_t> doc) {
     std::vector<HelpLine> lines;
     size_t pos = (!doc.empty() && doc[0] == HELP_DOC_START) ? 1 : 0;
     while (pos < doc.size() && doc[pos] != HELP_DOC_END) {
+        // A label and the 0 after it belong to the line, whatever bytes they hold.
         size_t end = pos;
+        if (pos + 2 < doc.size() && doc[pos] == HELP_MARK &&
+            (doc[pos + 1] == ':' || doc[pos + 1] == '>' || doc[pos + 1] == '<'))
+            end = std::min(pos + 3 + doc[pos + 2] + 1, doc.size());
         while (end < doc.size() && doc[end] != HELP_LINE_END && doc[end] != HELP_DOC_END) ++end;
         HelpLine line;
         line.offset = pos;
