@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
+#include <utility>
 
 #include "help/help_document.h"
+#include "robot/command_table_data.h"
 
 namespace kw {
 namespace {
@@ -46,7 +49,51 @@ bool is_three_digits(std::string_view s) {
            std::isdigit(static_cast<unsigned char>(s[2]));
 }
 
+// A command's notation as the help shows it: the parameters by short names,
+// so that the longest commands fit the window.
+std::string short_notation(std::string_view notation) {
+    static constexpr std::pair<std::string_view, std::string_view> SHORT[] = {
+        {"{number}", "n"},   {"{string}", "\"text\""}, {"{char}", "char"}, {"{color}", "color"},
+        {"{dir}", "dir"},    {"{thing}", "thing"},     {"{param}", "p"},   {"{item}", "item"},
+        {"{equality}", "="}, {"{condition}", "cond"},
+    };
+    std::string out;
+    size_t i = 0;
+    while (i < notation.size()) {
+        bool replaced = false;
+        for (const auto& [from, to] : SHORT)
+            if (notation.substr(i).starts_with(from)) {
+                out += to;
+                i += from.size();
+                replaced = true;
+                break;
+            }
+        if (!replaced) out += notation[i++];
+    }
+    return out;
+}
+
+std::optional<std::string_view> notation_of(unsigned number) {
+    for (const command_table_detail::CommandRow& row : command_table_detail::ROWS)
+        if (row.number == number && !row.notation.empty()) return row.notation;
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::vector<std::string> command_syntax_lines() {
+    std::vector<std::string> lines;
+    for (const command_table_detail::CommandRow& row : command_table_detail::ROWS)
+        if (!row.notation.empty()) lines.push_back(short_notation(row.notation));
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
+std::string command_syntax(unsigned number) {
+    const std::optional<std::string_view> n = notation_of(number);
+    return n ? short_notation(*n) : std::string();
+}
 
 std::string help_document_name(std::string_view file_name) {
     std::string name(file_name);
@@ -86,6 +133,33 @@ CompiledHelpDocument compile_help_source(std::string_view name, std::string_view
                 if (ec != std::errc() || ptr != num.data() + num.size() || value > 65535)
                     fault("a topic is a number 0..65535");
                 else pending_topics.push_back(static_cast<uint16_t>(value));
+            } else if (rest.starts_with("syntax ") || rest == "commands") {
+                std::vector<std::string> shown;
+                if (rest == "commands") {
+                    shown = command_syntax_lines();
+                } else {
+                    std::string_view num = rest.substr(7);
+                    unsigned value = 0;
+                    auto [ptr, ec] = std::from_chars(num.data(), num.data() + num.size(), value);
+                    if (ec != std::errc() || ptr != num.data() + num.size() ||
+                        !notation_of(value)) {
+                        fault("no command of that number");
+                        continue;
+                    }
+                    shown.push_back(command_syntax(value));
+                }
+                for (const std::string& line : shown) {
+                    const uint32_t offset = static_cast<uint32_t>(doc.bytes.size());
+                    for (uint16_t t : pending_topics) doc.topics.push_back({t, offset, line_no});
+                    pending_topics.clear();
+                    doc.bytes.push_back(' ');
+                    doc.bytes.push_back(' ');
+                    doc.bytes.push_back('~');
+                    doc.bytes.push_back('f');
+                    doc.bytes.insert(doc.bytes.end(), line.begin(), line.end());
+                    doc.bytes.push_back(HELP_LINE_END);
+                    doc.source_lines.push_back(line_no);
+                }
             } else if (rest == "example") {
                 if (example) fault("an example inside an example");
                 doc.examples.push_back({line_no + 1, {}});

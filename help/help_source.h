@@ -4,6 +4,9 @@
 //
 //     % a comment                     (not part of the document)
 //     %topic 91                       topic 91 opens at the next line
+//     %syntax 10                      the syntax of command 10, from the
+//                                     program's own command table
+//     %commands                       the syntax of every command
 //     %example ... %end               a robot program shown as it is; every
 //                                     line of it must assemble
 //     $Centred text
@@ -52,6 +55,11 @@ struct CompiledHelpDocument {
 // The index name of a source file: its name in capitals with ".HLP" for a
 // ".txt" or no extension ("main.txt" gives "MAIN.HLP").
 std::string help_document_name(std::string_view file_name);
+
+// The syntax lines the help shows for one command (empty for a number
+// without a text form) and for all of them, sorted.
+std::string command_syntax(unsigned number);
+std::vector<std::string> command_syntax_lines();
 
 CompiledHelpDocument compile_help_source(std::string_view name, std::string_view source);
 

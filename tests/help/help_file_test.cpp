@@ -84,6 +84,22 @@ TEST(HelpSource, MarkupBecomesTheLinesOfTheDocument) {
     EXPECT_EQ(d.bytes.back(), 0);
 }
 
+TEST(HelpSource, SyntaxLinesComeFromTheCommandTable) {
+    EXPECT_EQ(command_syntax(10), "SET \"text\" to n");
+    EXPECT_EQ(command_syntax(22), "IF color thing p to dir \"text\"");
+    EXPECT_EQ(command_syntax(47), "");  // the blank line has no text form
+    const CompiledHelpDocument d = compile_help_source("c.txt", "%syntax 2\n%commands\n");
+    ASSERT_TRUE(d.faults.empty());
+    const std::vector<HelpLine> lines = parse_help_document(d.bytes);
+    EXPECT_EQ(lines[0].text, "  ~fWAIT n");
+    const std::vector<std::string> all = command_syntax_lines();
+    EXPECT_EQ(lines.size(), 1 + all.size());
+    EXPECT_NE(std::find(all.begin(), all.end(), "COPY OVERLAY BLOCK at n n for n n to n n"),
+              all.end());
+    EXPECT_FALSE(compile_help_source("c.txt", "%syntax 47\n").faults.empty());
+    EXPECT_FALSE(compile_help_source("c.txt", "%syntax 300\n").faults.empty());
+}
+
 TEST(HelpSource, FaultsOfBrokenMarkup) {
     const struct {
         const char* source;
