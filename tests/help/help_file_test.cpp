@@ -11,6 +11,8 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,51 @@ TEST(HelpContent, EveryExampleAssembles) {
                 ++lines;
             }
     EXPECT_GT(lines, 0);
+}
+
+}  // namespace
+}  // namespace kw
+
+namespace kw {
+namespace {
+
+// The topics the code names: the high byte of every report code written in
+// an error_box call, and every help context pushed by number or named as a
+// *_HELP constant. Each must be one of HELP_TOPICS_USED, which the shipped
+// help must serve.
+TEST(HelpContent, EveryTopicTheCodeNamesIsListed) {
+    const std::regex code_literal(R"(0x([0-9A-Fa-f]{2})[0-9A-Fa-f]{2}\b)");
+    const std::regex pushed(R"(push_help_context\([^,()]+,\s*(\d+)\))");
+    const std::regex named(R"(constexpr uint16_t \w+_HELP = (\d+);)");
+    std::set<unsigned> found;
+    for (const char* dir : {"shell", "editor", "help", "robot", "game", "ui", "sound", "screen",
+                            "world", "services"}) {
+        const std::filesystem::path root = std::filesystem::path(KW_SOURCE_DIR) / dir;
+        if (!std::filesystem::exists(root)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (entry.path().extension() != ".cpp") continue;
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            for (size_t at = text.find("error_box("); at != std::string::npos;
+                 at = text.find("error_box(", at + 1)) {
+                const std::string call = text.substr(at, text.find(';', at) - at);
+                for (std::sregex_iterator m(call.begin(), call.end(), code_literal), end; m != end;
+                     ++m)
+                    found.insert(static_cast<unsigned>(std::stoul((*m)[1].str(), nullptr, 16)));
+            }
+            for (const std::regex* r : {&pushed, &named})
+                for (std::sregex_iterator m(text.begin(), text.end(), *r), end; m != end; ++m)
+                    found.insert(static_cast<unsigned>(std::stoul((*m)[1].str())));
+        }
+    }
+    EXPECT_TRUE(found.count(0x24));  // "Bad robot command", so the scan does see the code
+    EXPECT_TRUE(found.count(95));    // the password prompt's context
+    for (unsigned topic : found) {
+        const bool listed = std::any_of(HELP_TOPICS_USED.begin(), HELP_TOPICS_USED.end(),
+                                        [&](const HelpTopicUse& u) { return u.topic == topic; });
+        EXPECT_TRUE(listed) << "topic " << topic << " is opened by the code but not listed";
+    }
 }
 
 }  // namespace
