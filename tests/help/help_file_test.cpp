@@ -231,14 +231,15 @@ TEST(HelpCheck, FindsTheFaultsOfBrokenSources) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                          ("kw_help_check_" + std::to_string(::getpid()));
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() /
+            (std::string("kw_help_check_") += std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         for (const auto& entry : std::filesystem::directory_iterator(KW_HELP_SOURCE_DIR))
             std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
         { std::ofstream(dir / c.file, std::ios::trunc) << c.source; }
-        const int status = test::kwtool(dir.string(), "help-check " + dir.string());
+        const int status = test::kwtool(dir.string(), std::string("help-check ") += dir.string());
         const std::vector<uint8_t> out = read_file((dir / "stdout.txt").string());
         const std::string text(out.begin(), out.end());
         EXPECT_EQ(status, 1);

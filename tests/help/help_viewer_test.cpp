@@ -26,7 +26,11 @@ std::string test_source() {
     std::string s =
         "$Centred\n:top|Anchor line\n>top|Local link\n>missing|Broken link\n"
         "<OTHER.HLP:far|Remote link\n";
-    for (int i = 5; i < 20; ++i) s += "Line " + std::to_string(i) + "\n";
+    for (int i = 5; i < 20; ++i) {
+        s += "Line ";
+        s += std::to_string(i);
+        s += "\n";
+    }
     return s;
 }
 

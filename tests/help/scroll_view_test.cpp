@@ -61,7 +61,11 @@ DriverRun show(ToolkitDriver& d, TestContext& t, std::string_view script, int ty
 
 TEST(ScrollView, ReadingMovesThroughTheLines) {
     std::vector<std::string> lines;
-    for (int i = 0; i < 20; ++i) lines.push_back("line " + std::to_string(i));
+    for (int i = 0; i < 20; ++i) {
+        std::string line = "line ";
+        line += std::to_string(i);
+        lines.push_back(line);
+    }
     const struct {
         const char* script;
         const char* current;
@@ -165,7 +169,8 @@ TEST(ScrollView, EditingSplitsAndJoinsLines) {
         TestContext t;
         make_scroll(t, c.lines);
         ToolkitDriver d;
-        const DriverRun r = show(d, t, "nomouse\n" + c.script, TEXT_WINDOW_SCROLL_EDITOR);
+        const DriverRun r =
+            show(d, t, std::string("nomouse\n") += c.script, TEXT_WINDOW_SCROLL_EDITOR);
         ASSERT_EQ(r.end, RunEnd::RETURNED);
         EXPECT_EQ(text_of(t), bytes_of(c.after));
         EXPECT_EQ(t.world->board.scrolls[1].text_length, bytes_of(c.after).size());
