@@ -85,6 +85,41 @@ TEST(HelpViewer, TheWindowAndItsLinesAsDrawn) {
     EXPECT_EQ(dump_cells(s, 12, 6, 1), "►");
 }
 
+TEST(HelpViewer, EveryWindowTypesFrame) {
+    const struct {
+        int type;
+        const char* title;
+        int key_column;
+        const char* keys;
+        int bottom;
+    } cases[] = {
+        {TEXT_WINDOW_SCROLL, "  Scroll   ", 21, "↕: Scroll text   Esc/Enter: End reading", 21},
+        {TEXT_WINDOW_SIGN, "   Sign    ", 21, "↕: Scroll text   Esc/Enter: End reading", 21},
+        {TEXT_WINDOW_SCROLL_EDITOR, "Edit Scroll", 13,
+         "↕↔: Move cursor   Alt+C: Character   Esc: Done editing", 21},
+        {TEXT_WINDOW_HELP, "   Help    ", 13,
+         "↕:Scroll text  Esc:Exit help  Enter:Select  Alt+P:Print", 22},
+        {TEXT_WINDOW_ROBOT_BOX, "           ", 21, "↕:Scroll text  Esc:Exit  Enter:Select", 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ToolkitDriver d;
+        const DriverRun r =
+            d.run("nomouse", [&](Toolkit& tk) { draw_text_frame(tk, TextFrameColors{}, c.type); });
+        const std::string keys = c.keys;
+        // The key line's characters, counted as cells.
+        int cells = 0;
+        for (unsigned char ch : keys) cells += (ch & 0xC0) != 0x80;
+        EXPECT_EQ(dump_cells(r.dump, 4, 34, 11), c.title);
+        EXPECT_EQ(dump_cells(r.dump, 20, c.key_column, cells), keys);
+        EXPECT_EQ(dump_colors(r.dump, 20, c.key_column, 1), "87");
+        EXPECT_EQ(dump_cells(r.dump, c.bottom, 5, 1), "└");
+        EXPECT_EQ(dump_cells(r.dump, 19, 74, 1), "┘");
+        EXPECT_EQ(dump_cells(r.dump, 12, 73, 1), "◄");
+        EXPECT_EQ(dump_colors(r.dump, 12, 6, 1), "80");
+    }
+}
+
 TEST(HelpViewer, TheLastLineAndBlankRowsBelowIt) {
     ToolkitDriver d;
     const Viewed v = view(d, "nomouse\npress END\npress DOWN", 0);
