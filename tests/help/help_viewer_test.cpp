@@ -192,6 +192,23 @@ TEST(HelpViewer, WhatEndsIt) {
     }
 }
 
+TEST(HelpViewer, AFadedScreenIsShownWhileItRuns) {
+    ToolkitDriver d;
+    d.toolkit.palette = &d.palette;
+    d.palette.fade_out_now();
+    d.screen.clear_page('.', 0x21, 0);
+    const CompiledHelpDocument doc = compile_help_source("t.txt", "one\n");
+    auto viewer = [&](Toolkit& tk) { help_viewer(tk, TextFrameColors{}, doc.bytes, 1, nullptr); };
+    // While it waits for a key the palette is back and the screen was blanked under it.
+    const DriverRun waiting = d.run("nomouse", viewer);
+    EXPECT_FALSE(d.palette.palette_faded());
+    EXPECT_EQ(dump_cells(waiting.dump, 0, 0, 3), "   ");
+    // Closed, the screen is faded again.
+    d.palette.fade_out_now();
+    d.run("nomouse\npress ESC", viewer);
+    EXPECT_TRUE(d.palette.palette_faded());
+}
+
 TEST(HelpViewer, PrintingTranslatesWhatThePrinterCannotShow) {
     const std::string source =
         "~4Hello\n$Mid\n>a|Link\n:a|Anchor\nctl \\x01\\x10\\x1f del \\x7f ff \\xff\n"
