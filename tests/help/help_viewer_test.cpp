@@ -85,6 +85,14 @@ TEST(HelpViewer, TheWindowAndItsLinesAsDrawn) {
     EXPECT_EQ(dump_cells(s, 12, 6, 1), "►");
 }
 
+TEST(HelpViewer, TheHelpWindowAsDrawn) {
+    ToolkitDriver d;
+    const Viewed v = view(d, "nomouse", 2);
+    ASSERT_EQ(v.run.end, RunEnd::SCRIPT_ENDED);
+    const std::string expected = fixture_dump("help_window");
+    EXPECT_TRUE(expected == v.run.dump) << dump_difference(expected, v.run.dump);
+}
+
 TEST(HelpViewer, EveryWindowTypesFrame) {
     const struct {
         int type;

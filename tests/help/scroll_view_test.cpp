@@ -124,6 +124,16 @@ TEST(ScrollView, WhatClosesItAndTheWindowAsDrawn) {
     EXPECT_EQ(row(sign, 13), "");
 }
 
+TEST(ScrollView, TheScrollWindowAsDrawn) {
+    TestContext t;
+    make_scroll(t, {"first\x05gap", "", "third"});
+    ToolkitDriver d;
+    const DriverRun r = show(d, t, "nomouse", TEXT_WINDOW_SCROLL);
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    const std::string expected = fixture_dump("scroll_window");
+    EXPECT_TRUE(expected == r.dump) << dump_difference(expected, r.dump);
+}
+
 TEST(ScrollView, EditingSplitsAndJoinsLines) {
     const std::string forty(40, 'a');
     const std::string thirty(30, 'b');
