@@ -248,6 +248,33 @@ TEST(HelpCheck, FindsTheFaultsOfBrokenSources) {
     }
 }
 
+TEST(HelpCheck, ADocumentOverTheLimitAndADamagedFile) {
+    std::string big;
+    while (big.size() <= MAX_HELP_DOCUMENT)
+        big += "a line of help text that fills the document up\n";
+    const CompiledHelpDocument doc = compile_help_source("big.txt", big);
+    HelpSet set;
+    set.documents.push_back({doc.name, doc.bytes, doc.source_lines});
+    const std::vector<std::string> faults = check_help_set(set);
+    std::string what = "BIG.HLP:0: the document is ";
+    what += std::to_string(doc.bytes.size());
+    what += " bytes, over 24576";
+    EXPECT_NE(std::find(faults.begin(), faults.end(), what), faults.end());
+
+    // A compiled file whose document lost its end byte, and one cut short.
+    std::vector<uint8_t> bytes = small_file();
+    bytes.back() = 'x';
+    std::vector<std::string> damaged = check_help_set(read_help_set(bytes, "f.fil"));
+    EXPECT_NE(std::find(damaged.begin(), damaged.end(),
+                        "B.HLP:0: the document does not start with 1 and end with 0"),
+              damaged.end());
+    bytes.resize(bytes.size() - 5);
+    damaged = check_help_set(read_help_set(bytes, "f.fil"));
+    EXPECT_NE(
+        std::find(damaged.begin(), damaged.end(), "B.HLP:0: the document lies past the file's end"),
+        damaged.end());
+}
+
 TEST(HelpCheck, TheShippedHelpIsClean) {
     const std::string dir = std::filesystem::temp_directory_path().string();
     EXPECT_EQ(test::kwtool(dir, "help-check '" KW_HELP_FILE "'"), 0);
