@@ -212,4 +212,10 @@ void install_help(Toolkit& tk, HelpFileOpener& opener) {
     tk.help_opener = &opener;
 }
 
+void open_help_topic(Toolkit& tk, uint16_t topic) {
+    push_help_context(tk, topic);
+    context_help(tk);
+    pop_help_context(tk);
+}
+
 }  // namespace kw

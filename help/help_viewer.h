@@ -70,5 +70,8 @@ private:
 
 // Makes the opener the toolkit's: F1 opens help from then on.
 void install_help(Toolkit& tk, HelpFileOpener& opener);
+// Shows the help of a topic as F1 would with that topic as the context (the
+// first start-up's welcome), the context put back after.
+void open_help_topic(Toolkit& tk, uint16_t topic);
 
 }  // namespace kw

@@ -293,9 +293,9 @@ protected:
     DriverRun open(std::string_view script, uint16_t topic, HelpFileOpener& opener) {
         install_help(d.toolkit, opener);
         return d.run(script, [&](Toolkit& tk) {
-            push_help_context(tk, topic);
-            context_help(tk);
-            pop_help_context(tk);
+            tk.help.context = 72;
+            open_help_topic(tk, topic);
+            EXPECT_EQ(tk.help.context, 72);
         });
     }
     ToolkitDriver d;
