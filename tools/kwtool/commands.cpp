@@ -7,6 +7,7 @@ std::span<const Command> commands() {
         {"help", "list the commands", nullptr},  // handled by main
         {"asm", "assemble a robot program text file into program bytes", asm_command},
         {"disasm", "print a robot program as text", disasm_command},
+        {"help-check", "check a help file or help sources for faults", help_check_command},
         {"info", "what a world or saved game holds (--json, --password PW)", info_command},
         {"new", "write a new empty world (--title TEXT for a title board)", new_command},
         {"pack", "build a world file from a source tree (-o WORLD, --protect MODE --password PW)",
