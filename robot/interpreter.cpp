@@ -13,6 +13,7 @@
 #include "robot/command_table.h"
 #include "robot/commands.h"
 #include "robot/commands_messages.h"
+#include "robot/commands_sound.h"
 #include "robot/counters.h"
 #include "robot/decoded_program.h"
 #include "robot/events.h"
@@ -498,6 +499,35 @@ constexpr Row BUILT[] = {
     {161, family<message_command>},
     {162, family<message_command>},
     {163, family<message_command>},
+    {38, family<sound_command>},
+    {39, family<sound_command>},
+    {40, family<sound_command>},
+    {41, family<sound_command>},
+    {42, family<sound_command>},
+    {43, family<sound_command>},
+    {44, family<sound_command>},
+    {45, family<sound_command>},
+    {46, family<sound_command>},
+    {48, family<sound_command>},
+    {49, family<sound_command>},
+    {144, family<sound_command>},
+    {157, family<sound_command>},
+    {199, family<sound_command>},
+    {200, family<sound_command>},
+    {210, family<sound_command>},
+    {224, family<sound_command>},
+    {233, family<sound_command>},
+    {123, family<look_command>},
+    {204, family<look_command>},
+    {205, family<look_command>},
+    {206, family<look_command>},
+    {211, family<look_command>},
+    {212, family<look_command>},
+    {213, family<look_command>},
+    {214, family<look_command>},
+    {215, family<look_command>},
+    {216, family<look_command>},
+    {222, family<look_command>},
 };
 
 struct HandlerTable {

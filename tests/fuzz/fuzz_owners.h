@@ -33,6 +33,11 @@ public:
     void load_mod(std::string_view) override {}
     void set_music_volume(uint8_t) override {}
     int free_sample_cache(bool) override { return 1; }
+    void jump_mod(int) override {}
+    void play_sample(uint16_t, std::string_view) override {}
+    void spot_sample(uint16_t, int) override {}
+    void end_sample() override {}
+    bool music_on() const override { return true; }
 };
 
 // A directory of one input's files, removed with everything in it.

@@ -33,6 +33,30 @@ int RecordingMusic::free_sample_cache(bool all) {
     return 1;
 }
 
+void RecordingMusic::jump_mod(int order) {
+    calls.push_back("jump " + std::to_string(order));
+}
+
+void RecordingMusic::play_sample(uint16_t period, std::string_view name) {
+    std::string call = "sam ";
+    call += std::to_string(period);
+    call += ' ';
+    call += name;
+    calls.push_back(call);
+}
+
+void RecordingMusic::spot_sample(uint16_t period, int instrument) {
+    std::string call = "spot ";
+    call += std::to_string(period);
+    call += ' ';
+    call += std::to_string(instrument);
+    calls.push_back(call);
+}
+
+void RecordingMusic::end_sample() {
+    calls.push_back("end sam");
+}
+
 ScratchDirectory::ScratchDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kwtestXXXXXX").string();
     std::vector<char> buf(pattern.begin(), pattern.end());

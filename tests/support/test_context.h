@@ -44,8 +44,16 @@ public:
     void load_mod(std::string_view name) override;
     void set_music_volume(uint8_t volume) override;
     int free_sample_cache(bool all) override;
+    void jump_mod(int order) override;
+    void play_sample(uint16_t period, std::string_view name) override;
+    void spot_sample(uint16_t period, int instrument) override;
+    void end_sample() override;
+    bool music_on() const override { return on; }
 
-    std::vector<std::string> calls;  // "stop", "load NAME", "volume N", "free all"
+    // "stop", "load NAME", "volume N", "free all", "free one", "jump N",
+    // "sam PERIOD NAME", "spot PERIOD N", "end sam"
+    std::vector<std::string> calls;
+    bool on = true;  // music_on
 
 private:
     World* world_;
