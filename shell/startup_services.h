@@ -15,9 +15,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/timer.h"
 #include "shell/command_line.h"
+#include "sound/sound_setup.h"
 
 namespace kw {
 
@@ -69,6 +71,9 @@ public:
 struct ConfigurationResult {
     bool escaped = false;    // Esc in the panel or a menu: the program ends
     bool first_run = false;  // the file was missing or of the oldest form
+    // The device, quality, pairs, volumes and music_on the step settled on;
+    // none: the sound system keeps its own defaults.
+    std::optional<SoundSetup> sound;
 };
 
 class ConfigurationStep {

@@ -31,7 +31,7 @@ bool same_name(std::string_view a, std::string_view b) {
 
 void copy_field(char* field, size_t size, std::string_view text) {
     std::memset(field, 0, size);
-    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+    if (!text.empty()) std::memcpy(field, text.data(), std::min(text.size(), size - 1));
 }
 
 uint32_t period_frequency(uint16_t period) {

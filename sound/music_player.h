@@ -48,6 +48,7 @@ public:
     MusicPlayer(const MusicPlayer&) = delete;
     MusicPlayer& operator=(const MusicPlayer&) = delete;
 
+    void set_program_dir(std::string dir) { program_dir_ = std::move(dir); }
     SoundSetup& setup() { return setup_; }
     const SoundSetup& setup() const { return setup_; }
     // Warnings and errors are shown only in program modes 0 and 1.
@@ -72,14 +73,15 @@ public:
     void volume_mod(uint8_t volume);
     // volume_mod with the current board's music volume.
     void apply_music_volume();
-    void jump_mod(int order);
+    void jump_mod(int order) override;
     // Plays a sample file on the next pair at a period's frequency.
     void play_sample(uint16_t period, std::string_view name) override;
     bool plays_sample_effects() const override;
+    bool music_on() const override { return setup_.music_on; }
     // Plays an instrument of the loaded module on the next pair.
-    void spot_sample(uint16_t period, int instrument);
+    void spot_sample(uint16_t period, int instrument) override;
     // Stops both channels of every pair; no cached sample plays any more.
-    void end_sample();
+    void end_sample() override;
 
     // The cache slot of a sample file, loading it first when needed; -2 for
     // a file that is missing, too short or refused, -1 for no memory.
