@@ -265,8 +265,13 @@ std::optional<std::vector<uint8_t>> convert_module(std::span<const uint8_t> b, i
                 if (e.sample > count) e.sample = 0;
                 e.note = period_to_note(period);
                 convert_effect(ev[2] & 15, ev[3], e);
-                const bool note = e.note != 0 || e.sample != 0;
-                if (!note && !e.has_effect) continue;
+                bool note = e.note != 0 || e.sample != 0;
+                // The kit's reader counts the channels that events name, so
+                // the first row names every channel once, with an empty note
+                // where it has nothing to say.
+                const bool name_it = p == 0 && row == 0;
+                if (!note && !e.has_effect && !name_it) continue;
+                if (!e.has_effect) note = true;
                 packed.push_back(
                     static_cast<uint8_t>(c | (note ? 32 : 0) | (e.has_effect ? 64 : 0)));
                 if (note) {
