@@ -168,6 +168,14 @@ SoundKit::ModuleShape SoundKit::module_shape() {
     return shape;
 }
 
+int SoundKit::instrument_count() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!loaded_) return 0;
+    xmp_module_info info{};
+    xmp_get_module_info(context(xmp_), &info);
+    return info.mod ? info.mod->ins : 0;
+}
+
 int SoundKit::register_sample(int number, std::span<const uint8_t> data) {
     if (!is_cached_number(number) || data.empty() || data.size() > KIT_MAX_SAMPLE)
         return KIT_SAMPLE_REFUSED;

@@ -94,6 +94,8 @@ public:
         std::vector<int> sample_bytes;
     };
     ModuleShape module_shape();
+    // The loaded module's instrument count (0 when none is loaded).
+    int instrument_count();
 
     // Takes a copy of unsigned 8-bit sample data as sample number 235..250;
     // KIT_SAMPLE_COPIED, or KIT_SAMPLE_REFUSED for a bad number or size.

@@ -295,7 +295,7 @@ void MusicPlayer::play_sample(uint16_t period, std::string_view name) {
 
 void MusicPlayer::spot_sample(uint16_t period, int instrument) {
     if (state_ != MUSIC_MODULE || !plays_sample_effects() || pair_count_ == 0 || period == 0 ||
-        instrument < 1 || instrument >= KIT_FIRST_SAMPLE)
+        instrument < 1 || instrument >= KIT_FIRST_SAMPLE || instrument > kit_.instrument_count())
         return;
     const int pair = take_pair();
     const uint32_t frequency = period_frequency(period);
