@@ -249,6 +249,32 @@ void MusicPlayer::start_player(int channels) {
     if (ctx_.world) volume_mod(ctx_.world->board.header.music_volume);
 }
 
+void MusicPlayer::set_music_on(bool on) {
+    if (setup_.device == DEVICE_NONE) on = false;
+    if (on == setup_.music_on) return;
+    std::string board;
+    std::string real;
+    if (ctx_.world) {
+        const BoardHeader& h = ctx_.world->board.header;
+        board.assign(h.mod_name, strnlen(h.mod_name, sizeof h.mod_name));
+        const char* r = ctx_.world->game.real_mod_playing;
+        real.assign(r, strnlen(r, sizeof ctx_.world->game.real_mod_playing));
+    }
+    setup_.music_on = on;
+    if (!on) {
+        free_sample_cache(true);
+        release_loaded();
+        return;
+    }
+    load_mod(real);
+    // The board keeps the name it had ("*" included).
+    if (ctx_.world) {
+        copy_field(ctx_.world->board.header.mod_name, sizeof ctx_.world->board.header.mod_name,
+                   board);
+    }
+    apply_music_volume();
+}
+
 void MusicPlayer::volume_mod(uint8_t volume) {
     const int v = std::min(63, volume * std::min<int>(setup_.music_volume, 8) / 32);
     kit_.music_volume(v, v);

@@ -70,6 +70,10 @@ public:
     void set_music_volume(uint8_t volume) override { volume_mod(volume); }
     int free_sample_cache(bool all) override;
 
+    // The game settings' switch: off stops the music and keeps the names;
+    // on again reloads the module that was playing.
+    void set_music_on(bool on);
+
     void volume_mod(uint8_t volume);
     // volume_mod with the current board's music volume.
     void apply_music_volume();

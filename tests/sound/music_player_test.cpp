@@ -305,6 +305,26 @@ TEST_F(MusicPlayerTest, TheModulesInstrumentsPlayOnThePairs) {
     EXPECT_EQ(player.next_pair(), 1);
 }
 
+TEST_F(MusicPlayerTest, SwitchingMusicOffKeepsTheNamesAndOnReloads) {
+    write_module("SONG.MOD", 4, "M.K.");
+    player.start_sound();
+    player.load_mod("SONG.MOD");
+    player.set_music_on(false);
+    EXPECT_EQ(player.music_state(), MUSIC_NONE);
+    EXPECT_FALSE(player.plays_sample_effects());
+    EXPECT_EQ(mod_name(), "SONG.MOD");
+    EXPECT_EQ(real_mod(), "SONG.MOD");
+    player.set_music_on(true);
+    EXPECT_EQ(player.music_state(), MUSIC_MODULE);
+    EXPECT_EQ(real_mod(), "SONG.MOD");
+    EXPECT_TRUE(t.reporter.reports().empty());
+    // No device: it stays off.
+    player.setup().device = DEVICE_NONE;
+    player.set_music_on(false);
+    player.set_music_on(true);
+    EXPECT_FALSE(player.music_on());
+}
+
 TEST(SoundSetup, TheMixingRateCode) {
     struct Case {
         uint8_t device, quality;
