@@ -1,8 +1,8 @@
 // The audio callback's work for a busy moment: a module of eight channels,
 // four sample channels and the speaker, rendered a buffer of 512 frames at a
-// time as the window's callback renders them. The "core_share" counter is
-// the share of one core the callback takes (CPU time over the audio's time);
-// it should stay under 2 %.
+// time as the window's callback renders them. The "core_percent" counter is
+// the share of one core the callback takes (CPU time over the audio's time,
+// in per cent); it should stay under 2.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -55,8 +55,9 @@ void BM_AudioCallback(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         ++buffers;
     }
-    state.counters["core_share"] =
-        benchmark::Counter(static_cast<double>(buffers) * FRAMES / AUDIO_RATE,
+    // Time over (audio seconds / 100) is the per cent of a core.
+    state.counters["core_percent"] =
+        benchmark::Counter(static_cast<double>(buffers) * FRAMES / AUDIO_RATE / 100.0,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AudioCallback);

@@ -123,10 +123,14 @@ TEST_F(MusicPlayerTest, FilesThatAreNoModuleGiveTheErrorAndTheSilentModule) {
     shortm.orders = {0, 1, 2};
     shortm.cut = 2000;
     write("SHORT.MOD", shortm.bytes());
-    std::vector<uint8_t> kit_junk = {'G', 'D', 'M', 0xFE};
-    kit_junk.resize(500, 0xEE);
+    std::vector<uint8_t> kit_junk(500, 0xEE);
+    std::memcpy(kit_junk.data(), "GDM\xFE", 4);
     write("JUNK.GDM", kit_junk);
     write_module("LONGERTHAN12.MOD", 4, "M.K.");
+    // A module's signature at the start of a file too large to be one
+    // (sparse, so it costs no disk).
+    write_module("HUGE.MOD", 4, "M.K.");
+    std::filesystem::resize_file(t.dir.path + "/HUGE.MOD", MAX_MODULE_FILE + 1);
     player.start_sound();
     for (const char* name : {"MISSING.MOD", "EMPTY.MOD", "TEXT.MOD", "SHORT.MOD",
                              "LONGERTHAN12.MOD", "../FOUR.MOD", "/etc/passwd"}) {
