@@ -7,10 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include "game/board_entry.h"
 #include "platform/sound_kit.h"
 #include "sound/module_file.h"
 #include "tests/sound/tracker_builder.h"
 #include "tests/support/test_context.h"
+#include "world/board_store.h"
 #include "world/world.h"
 
 namespace kw {
@@ -327,6 +329,43 @@ TEST_F(MusicPlayerTest, SwitchingMusicOffKeepsTheNamesAndOnReloads) {
     player.set_music_on(false);
     player.set_music_on(true);
     EXPECT_FALSE(player.music_on());
+}
+
+TEST_F(MusicPlayerTest, BoardChangesStartTheirModulesAndKeepTheSameOne) {
+    write_module("SONG.MOD", 4, "M.K.");
+    write_module("OTHER.MOD", 6, "6CHN");
+    write_sample("A.SAM", 400);
+    t.ctx.music = &player;
+    player.start_sound();
+    // Boards 1..4 with their modules: the same, "*", another, none.
+    const char* names[] = {"SONG.MOD", "song.mod", "*", "OTHER.MOD", ""};
+    std::strcpy(t.world->board.header.mod_name, names[0]);
+    for (int b = 1; b <= 4; ++b) {
+        t.store.store_current();
+        t.store.new_board(b, false);
+        std::strcpy(t.world->board.header.mod_name, names[b]);
+    }
+    ASSERT_TRUE(switch_to_board(t.ctx, 0));
+    EXPECT_EQ(player.music_state(), MUSIC_MODULE);
+    EXPECT_EQ(real_mod(), "SONG.MOD");
+    // A sample moves the pairs on; a module that starts again resets them,
+    // so the next pair tells whether the module was loaded again.
+    player.play_sample(428, "A.SAM");
+    ASSERT_EQ(player.next_pair(), 1);
+    ASSERT_TRUE(switch_to_board(t.ctx, 1));
+    EXPECT_EQ(player.next_pair(), 1) << "the same module keeps playing";
+    ASSERT_TRUE(switch_to_board(t.ctx, 2));
+    EXPECT_EQ(player.next_pair(), 1) << "\"*\" keeps what plays";
+    EXPECT_EQ(mod_name(), "*");
+    ASSERT_TRUE(switch_to_board(t.ctx, 3));
+    EXPECT_EQ(player.next_pair(), 0);
+    EXPECT_EQ(real_mod(), "OTHER.MOD");
+    EXPECT_EQ(pairs(), (Pairs{{6, 7}, {8, 9}}));
+    ASSERT_TRUE(switch_to_board(t.ctx, 4));
+    EXPECT_EQ(player.music_state(), MUSIC_SILENT) << "no module: the silent one";
+    EXPECT_EQ(real_mod(), "");
+    EXPECT_TRUE(t.reporter.reports().empty());
+    t.ctx.music = &t.music;
 }
 
 TEST(SoundSetup, TheMixingRateCode) {
