@@ -87,6 +87,17 @@ TEST_F(MusicPlayerTest, WithoutTheSilentModuleThereAreNoPairs) {
     EXPECT_EQ(codes(), (std::vector<uint16_t>{0x3601}));
     EXPECT_EQ(t.reporter.reports()[0].message,
               "File \"KWTBLANK.FIL\" not found; Music code compromised");
+
+    // A silent module the kit cannot read: the low-memory report, with Retry.
+    t.reporter.clear();
+    write(std::string(SILENT_MODULE_FILE), std::vector<uint8_t>(100, 1));
+    t.reporter.answer_next(OPT_RETRY);
+    player.load_mod({});
+    ASSERT_EQ(t.reporter.reports().size(), 2u);
+    EXPECT_EQ(t.reporter.reports()[1].message, "Low on memory; Music code compromised");
+    EXPECT_EQ(t.reporter.reports()[1].options, OPT_RETRY | OPT_OK | OPT_HELP);
+    EXPECT_EQ(t.reporter.reports()[1].code >> 8, 0x06);
+    EXPECT_EQ(player.music_state(), MUSIC_NONE);
 }
 
 TEST_F(MusicPlayerTest, AModulesPairsTakeTheChannelsItLeavesFree) {
