@@ -268,11 +268,19 @@ TEST_F(MusicPlayerTest, SampleFilesThatCannotPlay) {
     EXPECT_EQ(codes(), (std::vector<uint16_t>{0x2A01}));
 }
 
+// "S<j>.SAM", built piece by piece (GCC 12 misreads "literal" + string).
+std::string sample_name(int j) {
+    std::string name = "S";
+    name += std::to_string(j);
+    name += ".SAM";
+    return name;
+}
+
 TEST_F(MusicPlayerTest, TheCacheGivesUpItsLeastUsedIdleSample) {
     player.start_sound();
-    for (int j = 0; j < 17; ++j) write_sample("S" + std::to_string(j) + ".SAM", 100);
+    for (int j = 0; j < 17; ++j) write_sample(sample_name(j), 100);
     for (int j = 0; j < 16; ++j) {
-        const std::string name = "S" + std::to_string(j) + ".SAM";
+        const std::string name = sample_name(j);
         ASSERT_EQ(player.load_sam(name), j);
         // Every slot used twice but 5 and 9, which are used once.
         if (j != 5 && j != 9) player.load_sam(name);
