@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
         ok &= o.ready;
         ok &= o.charset.save_charset_file(o.platform.files, "DEFAULT.CHR") == 0;
         ok &= write(dir / "charset" / "default.chr", read(fs::path(o.dir.path()) / "DEFAULT.CHR"));
+        ok &= write(dir / "robot_look_files" / "default.chr",
+                    read(fs::path(o.dir.path()) / "DEFAULT.CHR"));
         o.charset.set_ascii_charset();
         ok &= o.charset.save_charset_file(o.platform.files, "ASCII.CHR") == 0;
         ok &= write(dir / "charset" / "ascii.chr", read(fs::path(o.dir.path()) / "ASCII.CHR"));
@@ -134,6 +136,10 @@ int main(int argc, char** argv) {
             kw::Rgb6 rgb = o.palette.get_rgb(c);
             palette.insert(palette.end(), {rgb.r, rgb.g, rgb.b});
         }
+        // A robot's palette file holds just the colours; a short one only some.
+        ok &= write(dir / "robot_look_files" / "colours.pal", palette);
+        ok &= write(dir / "robot_look_files" / "short.pal",
+                    std::vector<uint8_t>(palette.begin(), palette.begin() + 7));
         for (int c = 0; c < kw::TEXT_COLORS; ++c) palette.push_back(100);
         ok &= write(dir / "palette" / "default.pal", palette);
         palette.insert(palette.end(), {0, 3, 50, 1, 0, 20, 3, 0, 0, 4, 0, 0, 2, 15, 63});

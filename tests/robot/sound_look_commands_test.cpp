@@ -4,6 +4,7 @@
 // palette, and the files programs name (which may be missing, short, huge or
 // placed where a world may not reach).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstring>
@@ -456,10 +457,10 @@ TEST(LookCommands, LoadCharSetReadsWhatTheFileHolds) {
 }
 
 // Names are looked for beside the world only: a path that climbs out of
-// it, an absolute one or a directory loads nothing.
+// it, an absolute one, a directory or a pipe loads nothing.
 TEST(LookCommands, FileNamesStayBesideTheWorld) {
     for (const char* relative :
-         {"../outside.chr", "", "sub/../../outside.chr", "..\\outside.chr", "adir"}) {
+         {"../outside.chr", "", "sub/../../outside.chr", "..\\outside.chr", "adir", "apipe"}) {
         for (const char* command : {"load char set", "load palette"}) {
             LookWorld lw;
             // "" stands for the absolute path of the file outside.
@@ -469,6 +470,8 @@ TEST(LookCommands, FileNamesStayBesideTheWorld) {
             SCOPED_TRACE(std::string(command) + " " + name);
             const std::filesystem::path world_dir = std::filesystem::path(lw.dir.path) / "w";
             std::filesystem::create_directories(world_dir / "adir");
+            // Opening a pipe with no writer would wait for ever.
+            ASSERT_EQ(::mkfifo((world_dir / "apipe").c_str(), 0600), 0);
             lw.rw.world->file_name = (world_dir / "GAME.KWT").string();
             // The file the name would reach outside the world's directory.
             lw.write_file("outside.chr", pattern_bytes(CHARSET_SIZE, 9));
