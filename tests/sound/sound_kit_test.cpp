@@ -214,6 +214,55 @@ TEST(SoundKit, AModulePlaysAsLibxmpPlaysIt) {
     }
 }
 
+// Mono, as the two readers pan the tracker's channels apart by different
+// amounts.
+std::vector<float> mono(const std::vector<float>& stereo) {
+    std::vector<float> m;
+    for (size_t i = 0; i + 1 < stereo.size(); i += 2) m.push_back(stereo[i] + stereo[i + 1]);
+    return m;
+}
+
+TEST(SoundKit, AConvertedModuleSoundsAsLibxmpPlaysTheTrackerFile) {
+    // libxmp plays a tracker file's periods at the PAL clock (period 428 is
+    // 8287 Hz) and the kit's format at the C4 rates the converter writes
+    // (8363 Hz for finetune 0): the same notes 16 cents apart. With the
+    // rates scaled by that ratio, everything else (notes, instruments,
+    // effects, volumes, timing) must come out as libxmp plays the source.
+    // (Modules with very short loops part further: the kit's loop end lies
+    // one byte past the tracker's, which lengthens a 24-byte loop audibly.)
+    int tried = 0;
+    for (const char* path : {"/usr/share/games/circuslinux/data/music/hiscore.mod",
+                             "/usr/share/games/circuslinux/data/music/kaupunki.mod",
+                             "/usr/share/games/tecnoballz/musics/area2-game.mod",
+                             "/usr/share/games/tecnoballz/musics/tecno-winn.mod"}) {
+        std::ifstream f(path, std::ios::binary);
+        if (!f) continue;
+        ++tried;
+        const std::vector<uint8_t> source{std::istreambuf_iterator<char>(f), {}};
+        const ModuleClass kind = classify_module(source, path);
+        ASSERT_EQ(kind.kind, ModuleKind::TRACKER) << path;
+        std::vector<uint8_t> converted = *convert_module(source, kind.channels);
+        const size_t headers = converted[128] | converted[129] << 8 | converted[130] << 16;
+        for (int i = 0; i <= converted[136]; ++i) {
+            uint8_t* rate = converted.data() + headers + 62 * i + 58;
+            const uint32_t pal = (rate[0] | rate[1] << 8) * 8287u / 8363u;
+            rate[0] = static_cast<uint8_t>(pal);
+            rate[1] = static_cast<uint8_t>(pal >> 8);
+        }
+        const size_t frames = 2 * AUDIO_RATE;
+        CapturingKit k;
+        std::array<int, KIT_CHANNELS> channels{};
+        ASSERT_EQ(k.kit.load_module(converted, channels), 0) << path;
+        k.kit.start_music();
+        k.now = frames;
+        const std::vector<float> ours = mono(k.kit.captured());
+        const std::vector<float> theirs = mono(libxmp_render(source, frames));
+        EXPECT_GT(rms(ours), 0.01) << path;
+        EXPECT_GT(correlation(ours, theirs), 0.99) << path;
+    }
+    if (tried == 0) GTEST_SKIP() << "no game modules installed (scripts/setup installs them)";
+}
+
 TEST(SoundKit, MusicVolumeJumpsAndFreeing) {
     CapturingKit k;
     const std::vector<uint8_t> bytes = busy_module(4, "M.K.");
