@@ -103,8 +103,27 @@ void set_program_display(Display& display, TextScreen& screen) {
     set_play_display(screen);
 }
 
+SoundSetup default_sound_setup() {
+    SoundSetup s;
+    s.device = DEVICE_SB16;
+    s.quality = 2;
+    s.pairs = 2;
+    s.finish();
+    return s;
+}
+
 Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err)
     : services_(services), out_(out), err_(err), owners_(owner_services(services)) {
+    if (!services_.sound && !services_.music) {
+        Platform& p = owners_.platform();
+        kit_ = std::make_unique<SoundKit>(p.audio);
+        music_ = std::make_unique<MusicPlayer>(owners_.ctx(), *kit_, std::string());
+        music_->setup() = default_sound_setup();
+        sound_system_ = std::make_unique<KitSoundSystem>(*music_);
+        services_.sound = sound_system_.get();
+        owners_.ctx().music = music_.get();
+        owners_.speaker().set_sample_player(music_.get());
+    }
     if (!services_.sound_effects) services_.sound_effects = &speaker_effects_;
     // Every refusal of the program sounds the speaker's beep: the toolkit's,
     // and a click that finds the mouse queue full.
@@ -130,6 +149,10 @@ Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err
 }
 
 Program::~Program() {
+    if (music_) {
+        owners_.speaker().set_sample_player(nullptr);
+        owners_.ctx().music = nullptr;
+    }
     owners_.ctx().robot_box = nullptr;
     owners_.ctx().toolkit = nullptr;
     if (services_.toolkit) services_.toolkit->beep = nullptr;
@@ -421,6 +444,10 @@ void Program::start_sound() {
     if (!services_.sound) {
         missing("sound system");
         return;
+    }
+    if (music_) {
+        music_->set_program_dir(paths_.program_dir.string());
+        if (configuration_.sound) music_->setup() = *configuration_.sound;
     }
     services_.sound->start();
     sound_started_ = true;

@@ -27,6 +27,7 @@
 
 #include "game/engine.h"
 #include "platform/platform.h"
+#include "platform/sound_kit.h"
 #include "robot/toolkit_box_view.h"
 #include "screen/charset_palette.h"
 #include "screen/random.h"
@@ -34,6 +35,7 @@
 #include "shell/owners.h"
 #include "shell/program_paths.h"
 #include "shell/startup_services.h"
+#include "sound/music_player.h"
 #include "sound/speaker.h"
 #include "world/context.h"
 
@@ -87,6 +89,23 @@ public:
 private:
     Speaker& speaker_;
 };
+
+// The music player as start-up drives it: started at step 17, stopped at
+// shutdown.
+class KitSoundSystem : public SoundSystem {
+public:
+    explicit KitSoundSystem(MusicPlayer& music) : music_(music) {}
+    void start() override { music_.start_sound(); }
+    void shut_down() override { music_.stop_sound(); }
+    void forget_device() override { music_.setup().device = DEVICE_NONE; }
+
+private:
+    MusicPlayer& music_;
+};
+
+// The sound setup of a program that has no configuration step: the one audio
+// output, at high quality, with two pairs for sound effects.
+SoundSetup default_sound_setup();
 
 class Program {
 public:
@@ -154,6 +173,12 @@ private:
     Owners owners_;
     // Start-up's sound effects unless it was handed others: the owners' speaker.
     SpeakerEffects speaker_effects_{owners_.speaker()};
+    // Start-up's sound system unless it was handed one: the sound kit on the
+    // platform's audio and the music player over it, which is also the
+    // context's music and the speaker's sample player.
+    std::unique_ptr<SoundKit> kit_;
+    std::unique_ptr<MusicPlayer> music_;
+    std::unique_ptr<KitSoundSystem> sound_system_;
     // The robots' message box, where the program has its toolkit.
     std::unique_ptr<ToolkitBoxView> robot_box_;
     ConfigurationResult configuration_;

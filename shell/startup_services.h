@@ -17,12 +17,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/timer.h"
 #include "shell/command_line.h"
 #include "shell/config.h"
 #include "shell/program_paths.h"
+#include "sound/sound_setup.h"
 
 namespace kw {
 
@@ -75,6 +77,9 @@ public:
 struct ConfigurationResult {
     bool escaped = false;    // Esc in the panel or a menu: the program ends
     bool first_run = false;  // the file was missing or of the oldest form
+    // The device, quality, pairs, volumes and music_on the step settled on;
+    // none: the sound system keeps its own defaults.
+    std::optional<SoundSetup> sound;
 };
 
 class ConfigurationStep {

@@ -15,7 +15,9 @@
 
 #include "robot/program_text.h"
 #include "shell/config.h"
+#include "sound/module_file.h"
 #include "tests/fuzz/fuzz_owners.h"
+#include "tests/sound/tracker_builder.h"
 #include "tests/support/random_board.h"
 #include "world/byte_stream.h"
 #include "world/stored_board.h"
@@ -157,6 +159,32 @@ int main(int argc, char** argv) {
         ok &= write(dir / "palette" / "default.pal", palette);
         palette.insert(palette.end(), {0, 3, 50, 1, 0, 20, 3, 0, 0, 4, 0, 0, 2, 15, 63});
         ok &= write(dir / "palette" / "operations.pal", palette);
+    }
+    {
+        // A small four-channel module with a looping sample and a few effects,
+        // the same as an eight-channel one (the name byte first), and the
+        // silent module in the kit's own format.
+        kw::test::TrackerModule m;
+        m.samples = {{256, 64, 128, 3, 40}, {128}};
+        m.events = {{0, 0, 0, 428, 1, 0, 0},
+                    {0, 1, 1, 214, 2, 3, 8},
+                    {0, 4, 2, 0, 0, 15, 125},
+                    {0, 8, 3, 856, 1, 14, 0x93}};
+        std::vector<uint8_t> mod = m.bytes();
+        mod.insert(mod.begin(), 0);
+        ok &= write(dir / "module_file" / "four.mod", mod);
+        m.signature = "8CHN";
+        m.channels = 8;
+        mod = m.bytes();
+        mod.insert(mod.begin(), 1);
+        ok &= write(dir / "module_file" / "eight.mod", mod);
+        std::vector<uint8_t> silent = kw::silent_module();
+        silent.insert(silent.begin(), 0);
+        ok &= write(dir / "module_file" / "silent.gdm", silent);
+        // A sample at period 428: a short square wave.
+        std::vector<uint8_t> sam = {0xAC, 0x01};
+        for (int i = 0; i < 200; ++i) sam.push_back(i % 16 < 8 ? 100 : 156);
+        ok &= write(dir / "sample_file" / "square.sam", sam);
     }
     if (!ok) std::fprintf(stderr, "kw_make_seeds: a seed could not be made\n");
     return ok ? 0 : 1;

@@ -496,8 +496,10 @@ TEST(Startup, WithoutServicesItSaysWhatIsMissingAndEnds) {
     EXPECT_EQ(err.rfind("kwarthel: not present in this build:", 0), 0u) << err;
     for (const char* service :
          {"display", "mouse", "timer", "keyboard", "expanded memory", "memory budget",
-          "configuration step", "sound system", "title screen"})
+          "configuration step", "title screen"})
         EXPECT_NE(err.find(service), std::string::npos) << service;
+    // The sound system is the program's own: it is never missing.
+    EXPECT_EQ(err.find("sound system"), std::string::npos) << err;
     EXPECT_EQ(err.find("display"), err.rfind("display")) << "each named once";
 
     // With the display, the platform and the keyboard but nothing still to

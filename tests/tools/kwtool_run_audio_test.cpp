@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/sound/tracker_builder.h"
 #include "tests/support/kwtool_runner.h"
 #include "tests/world/world_file_fixture.h"
 
@@ -144,6 +146,51 @@ TEST_F(RunAudioTool, TheBuiltInEffectPlaysItsNotes) {
                 190 * 0.02);
     // The whole effect is 4 notes of 19 ticks and 4 of 10.
     EXPECT_NEAR(static_cast<double>(runs[1].second), (4 * 19 + 4 * 10) * 88.2 + 44, 3);
+}
+
+double rms_of(const std::vector<int16_t>& s, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to && i < s.size(); ++i) sum += static_cast<double>(s[i]) * s[i];
+    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+}
+
+TEST_F(RunAudioTool, MixesTheBoardsModuleAndSamplesWithTheirPanning) {
+    // A module whose one note sounds on its first channel, panned left; and
+    // at Time Out a sample on the first pair, heard on both sides.
+    TrackerModule m;
+    m.samples = {{8000}};  // about a second, not looping
+    m.events = {{0, 0, 0, 428, 1, 0, 0}};
+    const std::vector<uint8_t> module = m.bytes();
+    std::FILE* f = std::fopen(s.path("SONG.MOD").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(module.data(), 1, module.size(), f);
+    std::fclose(f);
+    std::vector<uint8_t> tone(20000);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 16) % 2 ? 60 : 196;
+    f = std::fopen(s.path("TONE.SAM").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(tone.data(), 1, tone.size(), f);
+    std::fclose(f);
+    std::strcpy(s.board().header.mod_name, "SONG.MOD");
+    s.world().custom_sfx_on = 1;
+    std::strcpy(s.world().custom_sfx[42], "&TONE.SAM&c");
+    save("MUSIC.KWT");
+
+    ASSERT_EQ(kwtool(s.t.dir.path, "run MUSIC.KWT --cycles 200 --audio out.wav"), 0);
+    const Wav w = frames_of(s.read("out.wav"));
+    const size_t second = 44100;
+    ASSERT_GT(w.left.size(), 2 * second);
+    // The first second: the module alone, louder on the left.
+    const double left = rms_of(w.left, second / 4, second);
+    const double right = rms_of(w.right, second / 4, second);
+    EXPECT_GT(left, 300) << "the module is heard";
+    EXPECT_GT(left, 1.5 * right) << "its first channel is on the left";
+    // Time Out (near 1.8 s), when the note has ended: the sample on both
+    // sides alike.
+    const size_t late = w.left.size() - second / 4;
+    const double late_left = rms_of(w.left, late, w.left.size());
+    EXPECT_GT(late_left, 1000);
+    EXPECT_NEAR(rms_of(w.right, late, w.left.size()), late_left, late_left * 0.01);
 }
 
 TEST_F(RunAudioTool, AFileThatCannotBeWrittenIsAnError) {

@@ -209,6 +209,7 @@ int run_command(int argc, char** argv) {
     ctx.keyboard = &keyboard;
     RunAudio run_audio(timer);
     run_audio.attach(ctx, hw.speaker());
+    if (o.audio) run_audio.attach_music(ctx, kwtool_program_dir().string());
 
     if (!hw.load(o.path, PASSWORD_PLAY, false)) {
         std::fprintf(stderr, "kwtool run: %s: %s\n", o.path, hw.last_report().c_str());

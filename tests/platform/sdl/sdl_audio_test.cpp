@@ -19,6 +19,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sound_kit.h"
 #include "platform/timer.h"
 #include "sound/speaker.h"
 
@@ -137,6 +138,33 @@ TEST_F(SdlAudioTest, TheProgramPlaysAnEffectThroughTheTick) {
     // About 38 ms of it, give or take the tick thread's timing.
     EXPECT_GT(sounding, AUDIO_RATE * 15u / 1000);
     EXPECT_LT(sounding, AUDIO_RATE * 80u / 1000);
+}
+
+TEST_F(SdlAudioTest, TheSoundKitPlaysASampleOnTheDevice) {
+    int rate = 0;
+    {
+        SdlAudio audio;
+        ASSERT_TRUE(audio.device_open()) << audio.error();
+        rate = audio.rate();
+        SoundKit kit(&audio);
+        ASSERT_EQ(kit.start(45), KIT_READY);
+        kit.set_channels(2);
+        kit.set_panning(0, 0);
+        // A square wave of 32 points at 8363 points a second: 261 Hz.
+        std::vector<uint8_t> wave(4000);
+        for (size_t i = 0; i < wave.size(); ++i) wave[i] = i % 32 < 16 ? 228 : 28;
+        ASSERT_EQ(kit.register_sample(250, wave), KIT_SAMPLE_COPIED);
+        wait_ms(100);
+        kit.play_sample(0, 250, 8363, 64);
+        wait_ms(600);
+        EXPECT_FALSE(kit.channel_playing(0)) << "0.48 s of data at 8363 points a second";
+        kit.shut_down();
+    }
+    const std::vector<int16_t> left = played_left();
+    const size_t start = first_sound(left);
+    ASSERT_LT(start, left.size());
+    EXPECT_NEAR(frequency_of(left, start + 100, start + rate / 4, rate), 8363.0 / 32,
+                8363.0 / 32 * 0.02);
 }
 
 }  // namespace
