@@ -152,4 +152,15 @@ std::string_view quality_name(uint16_t quality) {
     return QUALITY_NAMES[std::min<uint16_t>(quality, 2)];
 }
 
+SoundSetup sound_setup_of(const SoundConfig& config) {
+    SoundSetup s;
+    s.device = config.device;
+    s.quality = static_cast<uint8_t>(config.quality > 2 ? 2 : config.quality);
+    s.pairs = config.sfx_pairs;
+    s.music_volume = config.music_volume;
+    s.sample_volume = config.sample_volume;
+    s.music_on = config.music_on;
+    return s;
+}
+
 }  // namespace kw

@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "shell/command_line.h"
+#include "sound/sound_setup.h"
 
 namespace kw {
 
@@ -40,9 +41,8 @@ inline constexpr size_t CONFIG_FILE_SIZE = 15;
 inline constexpr size_t CONFIG_OLDER_SIZE = 13;
 
 inline constexpr int DEVICE_COUNT = 7;
-inline constexpr uint8_t DEVICE_NONE = 0;
 // The one device that cannot play digital sound effects.
-inline constexpr uint8_t DEVICE_NO_DIGITAL_SFX = 6;
+inline constexpr uint8_t DEVICE_NO_DIGITAL_SFX = DEVICE_GUS;
 
 struct SoundConfig {
     uint8_t device = DEVICE_NONE;
@@ -91,6 +91,10 @@ bool update_config(Files& files, const std::string& path, const SoundConfig& con
 
 // The mixing-rate code and music_on from the device and quality.
 void finish_sound_settings(SoundConfig& config);
+
+// What the sound system takes from the settings the step left: the device,
+// quality, channel pairs, volumes and whether music plays.
+SoundSetup sound_setup_of(const SoundConfig& config);
 
 // The device's name as the device menu lists it (G's on one line).
 std::string_view device_name(uint8_t device);

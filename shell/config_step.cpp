@@ -38,11 +38,11 @@ bool line_autodetect(int16_t value) {
 
 }  // namespace
 
-void SoundSetup::text(int column, int row, std::string_view s, uint8_t color) {
+void ConfigFileStep::text(int column, int row, std::string_view s, uint8_t color) {
     tk_.screen.draw_text_line(s, column, row, color, tk_.page(), false);
 }
 
-ConfigurationResult SoundSetup::configure_sound(const StartOptions& options) {
+ConfigurationResult ConfigFileStep::configure_sound(const StartOptions& options) {
     config_ = startup_config(options);
     ConfigurationResult result;
     const ConfigRead read = path_.empty()
@@ -75,14 +75,15 @@ ConfigurationResult SoundSetup::configure_sound(const StartOptions& options) {
         if (!path_.empty()) (void)write_config(files_, path_, config_);
     }
     finish_sound_settings(config_);
+    result.sound = sound_setup_of(config_);
     return result;
 }
 
-void SoundSetup::update_config() {
+void ConfigFileStep::update_config() {
     if (!path_.empty()) (void)kw::update_config(files_, path_, config_);
 }
 
-void SoundSetup::show_panel() {
+void ConfigFileStep::show_panel() {
     text(3, 5, "Current configuration-", HEADING);
     text(5, 6, "Device for digitized music and sound:", LABEL);
     text(VALUE_COLUMN, 6, device_panel_name(config_.device), VALUE);
@@ -98,7 +99,7 @@ void SoundSetup::show_panel() {
 }
 
 // The sound card's settings on the right of the start-up screen.
-void SoundSetup::show_sound_card() {
+void ConfigFileStep::show_sound_card() {
     struct Line {
         int row;
         int16_t value;
@@ -128,7 +129,7 @@ void SoundSetup::show_sound_card() {
     }
 }
 
-bool SoundSetup::run_menus(const StartOptions& options) {
+bool ConfigFileStep::run_menus(const StartOptions& options) {
     if (!options.sound_settings_given) {
         config_.port = -1;
         config_.irq = 255;
@@ -148,12 +149,12 @@ bool SoundSetup::run_menus(const StartOptions& options) {
     return speaker_menu();
 }
 
-void SoundSetup::open_menu_window() {
+void ConfigFileStep::open_menu_window() {
     draw_window(tk_, BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, FrameColors{120, 127, 113}, false,
                 true);
 }
 
-int SoundSetup::menu_key(std::string_view choices) {
+int ConfigFileStep::menu_key(std::string_view choices) {
     for (;;) {
         int key = get_key(tk_);
         if (key == KEY_NONE) continue;
@@ -166,7 +167,7 @@ int SoundSetup::menu_key(std::string_view choices) {
     }
 }
 
-bool SoundSetup::device_menu() {
+bool ConfigFileStep::device_menu() {
     open_menu_window();
     text(3, 5, "Devices for digitized music and sound-", HEADING);
     for (int d = 0; d < DEVICE_COUNT; ++d) {
@@ -189,7 +190,7 @@ bool SoundSetup::device_menu() {
     return true;
 }
 
-bool SoundSetup::quality_menu() {
+bool ConfigFileStep::quality_menu() {
     open_menu_window();
     text(3, 5, "Choose music quality (higher quality requires more processor power)", HEADING);
     for (int q = 0; q < 3; ++q) {
@@ -205,7 +206,7 @@ bool SoundSetup::quality_menu() {
     return true;
 }
 
-bool SoundSetup::channel_menu() {
+bool ConfigFileStep::channel_menu() {
     open_menu_window();
     text(3, 5, "Choose number of digitized sound effect channels-", HEADING);
     text(3, 7, "1, 2, 3, or 4, or ESC to exit.", HEADING);
@@ -216,7 +217,7 @@ bool SoundSetup::channel_menu() {
     return true;
 }
 
-bool SoundSetup::speaker_menu() {
+bool ConfigFileStep::speaker_menu() {
     open_menu_window();
     text(3, 5, "PC speaker sound effects-", HEADING);
     text(3, 7, "Press 1 for On, 2 for Off, or ESC to exit.", HEADING);

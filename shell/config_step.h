@@ -17,11 +17,11 @@ namespace kw {
 class Files;
 class Toolkit;
 
-class SoundSetup : public ConfigurationStep {
+class ConfigFileStep : public ConfigurationStep {
 public:
     // The file lives at config_path; an empty path is a run without one
     // (every run is then a first run, and nothing is written).
-    SoundSetup(Toolkit& tk, Files& files, std::string config_path)
+    ConfigFileStep(Toolkit& tk, Files& files, std::string config_path)
         : tk_(tk), files_(files), path_(std::move(config_path)) {}
 
     ConfigurationResult configure_sound(const StartOptions& options) override;

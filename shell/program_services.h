@@ -41,7 +41,7 @@ public:
     MeterWindow meter;
     ToolkitWindows windows;
     ToolkitHelp help;
-    SoundSetup configuration;
+    ConfigFileStep configuration;
     TitleMenu title;
 };
 

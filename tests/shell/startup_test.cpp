@@ -494,9 +494,8 @@ TEST(Startup, WithoutServicesItSaysWhatIsMissingAndEnds) {
     EXPECT_EQ(m.out.text(), "");
     const std::string err = m.err.text();
     EXPECT_EQ(err.rfind("kwarthel: not present in this build:", 0), 0u) << err;
-    for (const char* service :
-         {"display", "mouse", "timer", "keyboard", "expanded memory", "memory budget",
-          "configuration step", "title screen"})
+    for (const char* service : {"display", "mouse", "timer", "keyboard", "expanded memory",
+                                "memory budget", "configuration step", "title screen"})
         EXPECT_NE(err.find(service), std::string::npos) << service;
     // The sound system is the program's own: it is never missing.
     EXPECT_EQ(err.find("sound system"), std::string::npos) << err;
