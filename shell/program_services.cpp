@@ -13,7 +13,8 @@ ProgramServices::ProgramServices(Platform& p)
       message_box(toolkit),
       meter(toolkit),
       windows(toolkit),
-      help(toolkit),
+      help(toolkit, p.files),
+      prompts(toolkit),
       configuration(toolkit, *p.files, {}),
       title(toolkit, &meter) {
     toolkit.palette = &palette;
@@ -36,6 +37,7 @@ StartupServices ProgramServices::services() {
     s.toolkit = &toolkit;
     s.windows = &windows;
     s.help = &help;
+    s.prompts = &prompts;
     s.configuration = &configuration;
     s.title = &title;
     return s;

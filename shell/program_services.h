@@ -6,6 +6,7 @@
 // services() to run_program, so that they run the same program.
 #pragma once
 
+#include "help/scroll_view.h"
 #include "platform/platform.h"
 #include "screen/charset_palette.h"
 #include "screen/keyboard.h"
@@ -41,6 +42,7 @@ public:
     MeterWindow meter;
     ToolkitWindows windows;
     ToolkitHelp help;
+    ScrollPrompts prompts;
     ConfigFileStep configuration;
     TitleMenu title;
 };

@@ -130,6 +130,7 @@ Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err
     if (services_.toolkit) services_.toolkit->beep = [this] { owners_.speaker().error_beep(); };
     // Robots open their pop-ups (INPUT STRING) on the program's toolkit.
     owners_.ctx().toolkit = services_.toolkit;
+    if (services_.prompts) owners_.engine().prompts = services_.prompts;
     if (services_.toolkit) {
         robot_box_ = std::make_unique<ToolkitBoxView>(*services_.toolkit, owners_.ctx());
         owners_.ctx().robot_box = robot_box_.get();
@@ -246,6 +247,7 @@ void Program::build_paths(const ProgramLocation& where) {
         paths_.config_file = config_location(*files, paths_.program_dir, where.user_config_dir);
     }
     if (services_.configuration) services_.configuration->set_config_path(paths_.config_file);
+    if (services_.help) services_.help->set_help_file(paths_.help_file.string());
 }
 
 // Step 7: 350 scan lines give the 8 x 14 cells.

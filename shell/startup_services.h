@@ -28,6 +28,8 @@
 
 namespace kw {
 
+class PlayerPrompts;
+
 struct Platform;
 struct Context;
 class TextScreen;
@@ -65,6 +67,8 @@ public:
     virtual void set_help_context(uint8_t topic) = 0;
     // Shows help on a topic until the user leaves it.
     virtual void context_help(uint8_t topic) = 0;
+    // Where the help file is, once start-up has found the program directory.
+    virtual void set_help_file(const std::string& path) { (void)path; }
 };
 
 // The tick calls the player (TickListener::tick) from the timer's start on.
@@ -151,6 +155,9 @@ struct StartupServices {
     Toolkit* toolkit = nullptr;
     WindowServices* windows = nullptr;
     HelpServices* help = nullptr;
+    // The player's questions and the scroll reader in play; none: the play
+    // loop asks through the toolkit and scrolls are not shown.
+    PlayerPrompts* prompts = nullptr;
     SoundEffects* sound_effects = nullptr;
     ConfigurationStep* configuration = nullptr;
     SoundSystem* sound = nullptr;

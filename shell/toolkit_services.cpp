@@ -1,5 +1,7 @@
 #include "shell/toolkit_services.h"
 
+#include <memory>
+
 #include "ui/windows.h"
 
 namespace kw {
@@ -16,6 +18,16 @@ bool ToolkitWindows::draw_window(int x1, int y1, int x2, int y2, WindowColors co
                                  bool fill) {
     return kw::draw_window(tk_, x1, y1, x2, y2,
                            FrameColors{colors.light, colors.dark, colors.corner}, shadow, fill);
+}
+
+ToolkitHelp::ToolkitHelp(Toolkit& tk, Files* files) : tk_(tk), files_(files) {}
+
+void ToolkitHelp::set_help_file(const std::string& path) {
+    if (!files_ || path.empty()) return;
+    printer_ = std::make_unique<FilePrinter>(*files_);
+    opener_ = std::make_unique<HelpFileOpener>(tk_, *files_, path);
+    opener_->printer = printer_.get();
+    install_help(tk_, *opener_);
 }
 
 void ToolkitHelp::set_help_context(uint8_t topic) {

@@ -3,6 +3,8 @@
 // and the help.
 #pragma once
 
+#include "help/help_printer.h"
+#include "help/help_viewer.h"
 #include "shell/startup_services.h"
 #include "ui/toolkit.h"
 
@@ -25,12 +27,19 @@ private:
 // for help shows nothing.
 class ToolkitHelp : public HelpServices {
 public:
-    explicit ToolkitHelp(Toolkit& tk) : tk_(tk) {}
+    // Without files there is no help file: F1 does nothing.
+    ToolkitHelp(Toolkit& tk, Files* files);
     void set_help_context(uint8_t topic) override;
     void context_help(uint8_t topic) override;
+    // Makes the help file's opener the toolkit's (F1 opens it from then on)
+    // and Alt+P print to the printer file of the current directory.
+    void set_help_file(const std::string& path) override;
 
 private:
     Toolkit& tk_;
+    std::unique_ptr<FilePrinter> printer_;
+    std::unique_ptr<HelpFileOpener> opener_;
+    Files* files_;
 };
 
 }  // namespace kw

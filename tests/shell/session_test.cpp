@@ -153,10 +153,13 @@ TEST_F(Session, FirstRunAsksThroughTheMenusAndWritesTheFile) {
 
     // Soundblaster 16 at high quality, 3 channel pairs, speaker off; refused
     // keys between them change nothing.
-    SessionRun done =
-        run("at 10 press E\nwait 5\npress Z\nwait 5\npress c\nwait 5\npress 9\n"
-            "wait 5\npress 3\nwait 5\npress 2\nwait 1500\n",
-            "-- -lWALK");
+    const std::string menus =
+        "at 10 press E\nwait 5\npress Z\nwait 5\npress c\nwait 5\npress 9\n"
+        "wait 5\npress 3\nwait 5\npress 2\nwait 1500\n";
+    // A first run shows the welcome page of the help before the title.
+    SessionRun welcome = run(menus, "-- -lWALK");
+    EXPECT_NE(welcome.dump.find("Welcome to Kwarthel"), std::string::npos) << welcome.dump;
+    SessionRun done = run(menus + "press ESC\nwait 1500\n", "-- -lWALK");
     ASSERT_EQ(done.status, 0);
     EXPECT_EQ(done.result["config"],
               nlohmann::json::parse("[126, 4, 2, 0, 0, 4, 3, 255, 255, 255, 0, 255, 0, 8, 8]"));
