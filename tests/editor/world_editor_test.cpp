@@ -444,26 +444,30 @@ TEST(WorldEditorCursor, DrawingModePlacesOnEveryStep) {
 // ---- the thing menus ----
 
 TEST(WorldEditorThingMenus, EachMenuPlacesItsFirstThing) {
+    // After Enter on the first entry, the keys its parameter step takes.
+    const std::string parameter_keys[EDITOR_MENU_COUNT] = {
+        "",                                                // Space: none
+        "",                                                // Gem: none
+        "press TAB\npress TAB\npress TAB\npress ENTER\n",  // Snake's form
+        "",                                                // Boulder: none
+        "press ENTER\n",                                   // Stairs: the board
+        "",                                                // Still water: none
+        "press TAB\npress TAB\npress TAB\npress ENTER\n",  // Door's form
+        "press ENTER\npress ENTER\n",                      // Robot: name, char
+    };
     for (int m = 0; m < EDITOR_MENU_COUNT; ++m) {
         SCOPED_TRACE(m);
         ThingId first = editor_menu_things(static_cast<EditorMenu>(m))[0];
         const EditorEntry& entry = editor_entry(first);
-        // The parameter step: the selectors take Enter; a robot's name and char too.
-        int enters = 1;
-        if (entry.editor_param.kind == EditorParamKind::CHAR ||
-            entry.editor_param.kind == EditorParamKind::BOARD) {
-            enters = 2;
-        }
-        if (first == ROBOT) enters = 3;
         EditorRig rig;
-        std::string script = "nomouse\nat 1 press F" + std::to_string(3 + m) + "\n";
-        for (int i = 0; i < enters; ++i) script += "press ENTER\n";
-        rig.run(script, [](WorldEditor& e) {
+        std::string script = "nomouse\nat 1 press F" + std::to_string(3 + m) + "\npress ENTER\n";
+        rig.run(script + parameter_keys[m], [](WorldEditor& e) {
             e.state().default_colors = true;
             e.state().cursor_x = 4;
         });
         EXPECT_EQ(rig.id_at(4, 0), first);
         EXPECT_EQ(rig.state().buffer_id, first);
+        EXPECT_EQ(rig.param_at(4, 0), first == ROBOT ? 1 : entry.editor_param.value);
         if (entry.editor_color != 0) {
             EXPECT_EQ(rig.color_at(4, 0), entry.editor_color);
         }
