@@ -79,6 +79,18 @@ RecordTable table_of(int id) {
     }
 }
 
+// Whether a cell's parameter names a record of the board's own slots (the
+// editor's slot 0 and the global robot are never a cell's).
+bool board_slot(RecordTable table, int slot) {
+    switch (table) {
+        case RecordTable::ROBOT: return slot >= 1 && slot < GLOBAL_ROBOT;
+        case RecordTable::SCROLL: return slot >= 1 && slot < SCROLL_SLOTS;
+        case RecordTable::SENSOR: return slot >= 1 && slot < SENSOR_SLOTS;
+        case RecordTable::NONE: return false;
+    }
+    return false;
+}
+
 // Arrows and gaps of the menu texts.
 #define ARROWS "\x12\x1D"
 #define GAP "\x05"
@@ -442,7 +454,7 @@ void WorldEditor::unmark_cursor() {
 
 void WorldEditor::park_buffer() {
     RecordTable table = table_of(state_.buffer_id);
-    if (table == RecordTable::NONE || state_.buffer_param == 0) return;
+    if (!board_slot(table, state_.buffer_param)) return;
     int slot = state_.buffer_param;
     int failed = 0;
     switch (table) {
@@ -484,6 +496,7 @@ Reporter& reporter_of(Context& ctx, MessageBox& fallback) {
 
 // Clears the record a cell's thing owns.
 void clear_record(Context& ctx, int id, int slot) {
+    if (slot != 0 && !board_slot(table_of(id), slot)) return;
     switch (table_of(id)) {
         case RecordTable::ROBOT: clear_robot(*ctx.world, *ctx.memory, slot); break;
         case RecordTable::SCROLL: clear_scroll(*ctx.world, *ctx.memory, slot); break;
@@ -564,7 +577,7 @@ void WorldEditor::place_at_cursor() {
         if (owned == table_of(state_.buffer_id) && cell_param == state_.buffer_param) {
             park_buffer();
         }
-        clear_record(ctx_, cell_id, cell_param);
+        if (board_slot(owned, cell_param)) clear_record(ctx_, cell_id, cell_param);
     }
     place_thing(*ctx_.world, bx, by, static_cast<uint8_t>(state_.buffer_id),
                 static_cast<uint8_t>(state_.buffer_color),
@@ -585,7 +598,7 @@ void WorldEditor::erase_at_cursor() {
     if (owned != RecordTable::NONE) {
         int slot = b.level_param[index];
         if (owned == table_of(state_.buffer_id) && slot == state_.buffer_param) park_buffer();
-        clear_record(ctx_, id, slot);
+        if (board_slot(owned, slot)) clear_record(ctx_, id, slot);
     }
     clear_cell(b, bx, by);
 }
@@ -767,8 +780,12 @@ void WorldEditor::show_things(int which) {
     ThingTables& t = ctx_.world->things;
     ThingTables saved = t;
     Timer* timer = tk_.timer ? tk_.timer : (ctx_.platform ? ctx_.platform->timer : nullptr);
+    // The chars alternate every tenth of a second for about two minutes;
+    // after that the screen stays as it is until the key comes.
+    constexpr int SHOW_TICKS = 50;
+    constexpr int SHOW_PASSES = 1200;
     bool alternate = true;
-    do {
+    for (int pass = 0; pass < SHOW_PASSES; ++pass) {
         switch (which) {
             case 0: t.id_chars[INVIS_WALL] = alternate ? 178 : 176; break;
             case 1:
@@ -785,10 +802,12 @@ void WorldEditor::show_things(int which) {
         alternate = !alternate;
         state_.redraw_board = true;
         draw();
-        if (!timer) break;
-        timer->wait_ticks(50);
-    } while (!key_pending(tk_));
-    if (key_pending(tk_)) get_key(tk_);
+        if (!timer || key_pending(tk_)) break;
+        timer->wait_ticks(SHOW_TICKS);
+        if (key_pending(tk_)) break;
+    }
+    // The key that ends it is used up.
+    get_key(tk_);
     t.id_chars = saved.id_chars;
     state_.redraw_all();
 }

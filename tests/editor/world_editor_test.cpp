@@ -553,5 +553,63 @@ TEST(WorldEditorMouse, ClicksMoveTheCursorPickMenusAndRunCommands) {
     EXPECT_EQ(rig.state().buffer_color, 0x0A);
 }
 
+// ---- bad input ----
+
+// A board holding every id with parameters of every kind, robots and
+// scrolls naming slots that are not there, worked over with the cell keys.
+TEST(WorldEditorBadInput, EveryIdAndParameterSurvivesTheCellKeys) {
+    EditorRig rig;
+    std::string script = "nomouse\n";
+    for (int row = 0; row < 4; ++row) {
+        for (int i = 0; i < 40; ++i) {
+            script += i % 4 == 0   ? "press INSERT\n"
+                      : i % 4 == 1 ? "press SPACE\n"
+                      : i % 4 == 2 ? "press DELETE\n"
+                                   : "press SPACE\n";
+            script += "press RIGHT\n";
+        }
+        script += "press HOME\n";
+        for (int d = 0; d <= row; ++d) script += "press DOWN\n";
+    }
+    RobotRecord global;
+    DriverRun r = rig.run(script, [&](WorldEditor&) {
+        Board& b = rig.board();
+        std::strcpy(b.robots[GLOBAL_ROBOT].name, "world");
+        global = b.robots[GLOBAL_ROBOT];
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                put(b, x % 100, y, static_cast<uint8_t>(x), static_cast<uint8_t>(x * 7),
+                    static_cast<uint8_t>(y == 0   ? 0
+                                         : y == 1 ? 255
+                                         : y == 2 ? 200
+                                                  : x * 3));
+            }
+        }
+        // Del and Space land on robots that name the global robot's slot.
+        put(b, 2, 2, ROBOT, 0x07, 200);
+        put(b, 3, 2, PUSHABLE_ROBOT, 0x07, 200);
+    });
+    EXPECT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    // The global robot is never a cell's record: a robot naming slot 200 leaves it be.
+    EXPECT_EQ(rig.board().robots[GLOBAL_ROBOT].used, global.used);
+    EXPECT_STREQ(rig.board().robots[GLOBAL_ROBOT].name, global.name);
+}
+
+TEST(WorldEditorShow, ShownCharsAlternateUntilAKeyAndAreRestored) {
+    EditorRig rig;
+    uint8_t invis = 0;
+    DriverRun r = rig.run("nomouse\npress SHIFT+F1\nwait 120\npress R", [&](WorldEditor&) {
+        put(rig.board(), 3, 0, INVIS_WALL, 0x07, 0);
+        invis = rig.t.world->things.id_chars[INVIS_WALL];
+    });
+    EXPECT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_EQ(rig.t.world->things.id_chars[INVIS_WALL], invis);
+    // While it runs the wall shows 178 or 176.
+    r = rig.run("nomouse\npress SHIFT+F1\nwait 10",
+                [&](WorldEditor&) { put(rig.board(), 3, 0, INVIS_WALL, 0x07, 0); });
+    std::string shown_char = dump_cells(r.dump, 0, 3, 1);
+    EXPECT_TRUE(shown_char == "▓" || shown_char == "░") << shown_char;
+}
+
 }  // namespace
 }  // namespace kw
