@@ -99,6 +99,13 @@ TEST(WorldEditorScreen, StatusAreaOnEntry) {
     EXPECT_EQ(dump_text_row(r.dump, 18), std::string(80, ' '));
 }
 
+TEST(WorldEditorScreen, TheWholeScreenOnEntry) {
+    EditorRig rig;
+    DriverRun r = rig.run("nomouse");
+    const std::string expected = fixture_dump("editor_entry");
+    EXPECT_EQ(expected, r.dump) << dump_difference(expected, r.dump);
+}
+
 // Each menu's two lines, reached with PgDn, as the status area draws them.
 TEST(WorldEditorScreen, MenuLinesAndTheirActiveSettings) {
     struct Case {
