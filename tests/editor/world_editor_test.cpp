@@ -618,5 +618,48 @@ TEST(WorldEditorShow, ShownCharsAlternateUntilAKeyAndAreRestored) {
     EXPECT_TRUE(shown_char == "▓" || shown_char == "░") << shown_char;
 }
 
+// ---- commands reached through the hooks, and those not built yet ----
+
+class TestPlayHooks : public EditorHooks {
+public:
+    bool test_world() override {
+        ++plays;
+        return true;
+    }
+    int plays = 0;
+};
+
+TEST(WorldEditorCommands, TestPlayParksTheBufferAndRefusesWithoutAPlayLoop) {
+    TestPlayHooks hooks;
+    EditorRig rig;
+    rig.hooks = &hooks;
+    rig.run("nomouse\npress SPACE\npress ALT+T", [&](WorldEditor& e) {
+        e.state().buffer_id = SENSOR;
+        std::strcpy(rig.board().sensors[0].name, "held");
+    });
+    EXPECT_EQ(hooks.plays, 1);
+    // The placed sensor's record was copied back into slot 0 for the buffer.
+    EXPECT_EQ(rig.state().buffer_param, 0);
+    EXPECT_STREQ(rig.board().sensors[0].name, "held");
+    EXPECT_EQ(rig.d.beeps, 0);
+
+    EditorRig plain;
+    plain.run("nomouse\npress ALT+T");
+    EXPECT_EQ(plain.d.beeps, 1);
+}
+
+TEST(WorldEditorCommands, KeysOfScreensNotBuiltYetBeepAndChangeNothing) {
+    for (const char* key : {"L", "S", "A", "B", "D", "V", "X", "I", "G", "F", "F2", "ALT+B",
+                            "ALT+Z", "ALT+O", "ALT+I", "ALT+X", "ALT+C", "ALT+E", "ALT+N"}) {
+        SCOPED_TRACE(key);
+        EditorRig rig;
+        DriverRun r = rig.run(std::string("nomouse\npress ") + key);
+        EXPECT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_EQ(rig.d.beeps, 1);
+        EXPECT_FALSE(rig.state().modified);
+        EXPECT_EQ(rig.state().mode, MODE_CURRENT);
+    }
+}
+
 }  // namespace
 }  // namespace kw
