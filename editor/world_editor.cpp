@@ -91,6 +91,26 @@ bool board_slot(RecordTable table, int slot) {
     return false;
 }
 
+// What a thing looks like on the board. Looks are rules over board cells
+// (some read the neighbours or the thing's record), so the thing is put for
+// the moment into cell 0, which is then put back.
+struct Look {
+    uint8_t ch;
+    uint8_t color;
+};
+Look thing_look(World& w, int id, int color, int param) {
+    Board& b = w.board;
+    uint8_t old_id = b.level_id[0], old_color = b.level_color[0], old_param = b.level_param[0];
+    b.level_id[0] = static_cast<uint8_t>(id);
+    b.level_color[0] = static_cast<uint8_t>(color);
+    b.level_param[0] = static_cast<uint8_t>(param);
+    Look look{cell_char(w, 0), cell_color(w, 0)};
+    b.level_id[0] = old_id;
+    b.level_color[0] = old_color;
+    b.level_param[0] = old_param;
+    return look;
+}
+
 // Arrows and gaps of the menu texts.
 #define ARROWS "\x12\x1D"
 #define GAP "\x05"
@@ -346,19 +366,8 @@ void WorldEditor::draw_buffer(int page, int c) {
     TextScreen& screen = tk_.screen;
     World& w = *ctx_.world;
     screen.put_cell(' ', 0x07, c, 20, page);
-    // The buffer as it would look on the board: its look is worked out in a
-    // cell lent for the moment, since looks are rules over board cells.
-    Board& b = w.board;
-    uint8_t id = b.level_id[0], color = b.level_color[0], param = b.level_param[0];
-    b.level_id[0] = static_cast<uint8_t>(state_.buffer_id);
-    b.level_color[0] = static_cast<uint8_t>(state_.buffer_color);
-    b.level_param[0] = static_cast<uint8_t>(state_.buffer_param);
-    uint8_t ch = cell_char(w, 0);
-    uint8_t look = cell_color(w, 0);
-    b.level_id[0] = id;
-    b.level_color[0] = color;
-    b.level_param[0] = param;
-    screen.put_cell(ch, look, c + 1, 20, page);
+    Look look = thing_look(w, state_.buffer_id, state_.buffer_color, state_.buffer_param);
+    screen.put_cell(look.ch, look.color, c + 1, 20, page);
     screen.put_cell(' ', 0x07, c + 2, 20, page);
     screen.put_cell('(', ACTIVE_TEXT, c + 4, 20, page);
     // The colour swatch, as the colour selector shows a colour.
@@ -666,8 +675,9 @@ void WorldEditor::thing_menu(int menu) {
             item[k] = k < static_cast<int>(label.size()) ? label[static_cast<size_t>(k)] : ' ';
         }
         int color = entry.editor_color != 0 ? entry.editor_color : state_.buffer_color;
-        uint8_t glyph = ctx_.world->things.id_chars[things[i]];
-        if (glyph == 0 || glyph == 255) glyph = '?';
+        uint8_t glyph = thing_look(*ctx_.world, things[i], color, entry.editor_param.value).ch;
+        // A char that would end or recolour the item shows as a blank.
+        if (glyph == 0 || glyph == '~' || glyph == '@') glyph = ' ';
         item[16] = '~';
         item[17] = "0123456789ABCDEF"[color & 15];
         item[18] = static_cast<char>(glyph);

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "game/cell_ops.h"
+#include "screen/cp437.h"
+#include "screen/text_dump.h"
 #include "screen/thing_catalogue.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/test_context.h"
@@ -492,6 +494,12 @@ TEST(WorldEditorThingMenus, TheListShowsTitleLabelsAndCancelLeavesTheBufferDisca
     ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
     EXPECT_EQ(dump_cells(r.dump, 2, 31, 10), "┌─ Items ─");
     EXPECT_EQ(dump_cells(r.dump, 12, 35, 17), "Gem             ♦");
+    // Ammo's char is worked out from its amount: its sample shows that char.
+    uint8_t ammo = editor_entry(AMMO).editor_param.value;
+    uint8_t ammo_char = rig.t.world->things.id_chars[ammo >= 10 ? 168 : 167];
+    std::string ammo_sample = "Ammo            ";
+    append_utf8(ammo_sample, dump_char(ammo_char));
+    EXPECT_EQ(dump_cells(r.dump, 18, 35, 17), ammo_sample);
     // The slot 0 robot of the buffer was discarded on opening.
     EXPECT_EQ(rig.board().robots[0].name[0], 0);
     EXPECT_EQ(rig.state().buffer_id, SPACE);
