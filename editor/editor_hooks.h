@@ -1,0 +1,24 @@
+// What the world editor reaches in other parts of the program, which the
+// program's assembly wires in: test-playing the world, the scroll editor and
+// the robot editor. Each call of the base class refuses (the caller gives the
+// refusal beep), so the editor runs before any of them is there.
+#pragma once
+
+#include <cstdint>
+
+namespace kw {
+
+class EditorHooks {
+public:
+    virtual ~EditorHooks() = default;
+    // Plays the world from its current board and comes back; false when
+    // test play is not available.
+    virtual bool test_world() { return false; }
+    // Lets the author edit the text of a sign's or scroll's record slot;
+    // false when there is no scroll editor.
+    virtual bool edit_scroll(int /*slot*/) { return false; }
+    // Opens the robot editor on a robot's slot; false when there is none.
+    virtual bool edit_robot(int /*slot*/) { return false; }
+};
+
+}  // namespace kw
