@@ -25,6 +25,8 @@ inline constexpr std::array HELP_TOPICS_USED{
     HelpTopicUse{0x06, "Low on memory; Music code compromised"},
     HelpTopicUse{0x07, "Error accessing boards"},
     HelpTopicUse{0x08, "No available sensors"},
+    HelpTopicUse{0x09, "No available robots"},
+    HelpTopicUse{0x0A, "No available scrolls"},
     HelpTopicUse{0x0B, "No available boards"},
     HelpTopicUse{0x0C, "Error saving world"},
     HelpTopicUse{0x0D, "Error loading world"},

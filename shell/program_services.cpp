@@ -16,7 +16,8 @@ ProgramServices::ProgramServices(Platform& p)
       help(toolkit, p.files),
       prompts(toolkit),
       configuration(toolkit, *p.files, {}),
-      title(toolkit, &meter) {
+      title(toolkit, &meter),
+      editor(toolkit) {
     toolkit.palette = &palette;
     toolkit.timer = p.timer;
     toolkit.reporter = &message_box;
@@ -40,6 +41,7 @@ StartupServices ProgramServices::services() {
     s.prompts = &prompts;
     s.configuration = &configuration;
     s.title = &title;
+    s.editor = &editor;
     return s;
 }
 

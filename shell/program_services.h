@@ -13,6 +13,7 @@
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
 #include "shell/config_step.h"
+#include "shell/editor_entry.h"
 #include "shell/startup_services.h"
 #include "shell/title_screen.h"
 #include "shell/toolkit_services.h"
@@ -45,6 +46,7 @@ public:
     ScrollPrompts prompts;
     ConfigFileStep configuration;
     TitleMenu title;
+    ProgramEditor editor;
 };
 
 }  // namespace kw

@@ -9,13 +9,14 @@ namespace {
 
 // The program with its window, under a virtual X display when there is one:
 // it shows the start-up screen, waits, and ends normally when the window
-// system asks it to close. The close comes once the program has said what this
-// build lacks (by then its window is open and it is running), not after a fixed
-// time, so that a slow or busy machine cannot make it come too early; a program
-// that never gets there is given up on after two minutes.
+// system asks it to close. The close comes once its window is there (and two
+// seconds more), not after a fixed time, so that a slow or busy machine cannot
+// make it come too early; a program that never opens one is given up on after
+// two minutes.
 TEST(Program, OpensItsWindowAndEndsWhenClosed) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "no xvfb-run";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") !=
+        0) {
+        GTEST_SKIP() << "no xvfb-run or xdotool";
     }
     const std::string command =
         std::string("cd '") + KW_SOURCE_DIR +
@@ -23,8 +24,7 @@ TEST(Program, OpensItsWindowAndEndsWhenClosed) {
         "log=$(mktemp); ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 \"" +
         KW_KWARTHEL_BIN +
         "\" -lquellar >\"$log\" 2>&1 & p=$!; i=0; "
-        "while [ $i -lt 1200 ] && kill -0 $p 2>/dev/null && "
-        "! grep -q \"not present in this build\" \"$log\"; do sleep 0.1; i=$((i+1)); done; "
+        "timeout 120 xdotool search --sync --name . >/dev/null; sleep 2; "
         "kill $p; wait $p; echo \"rc=$?\"; cat \"$log\"; rm -f \"$log\"' 2>&1";
     std::string out;
     FILE* p = popen(command.c_str(), "r");
@@ -34,7 +34,6 @@ TEST(Program, OpensItsWindowAndEndsWhenClosed) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     pclose(p);
     EXPECT_NE(out.find("rc=0"), std::string::npos) << out;
-    EXPECT_NE(out.find("kwarthel: not present in this build:"), std::string::npos) << out;
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
 }
@@ -54,7 +53,11 @@ TEST(Program, PlaysTheDefaultWorldAndQuits) {
     const std::string root = root_template;
     std::string setup = "mkdir -p '" + root + "/bin' '" + root + "/share/kwarthel' '" + root +
                         "/cwd' && cp '" KW_KWARTHEL_BIN "' '" + root + "/bin/' && cp '" +
-                        KW_SOURCE_DIR + "/data/QUELLAR.KWT' '" + root + "/share/kwarthel/'";
+                        KW_SOURCE_DIR + "/data/QUELLAR.KWT' '" + root +
+                        "/share/kwarthel/' && cp \"$(dirname '" KW_KWARTHEL_BIN
+                        "')/data/kwt_help.fil\" \"$(dirname '" KW_KWARTHEL_BIN
+                        "')/data/KWTBLANK.FIL\" '" +
+                        root + "/share/kwarthel/'";
     ASSERT_EQ(std::system(setup.c_str()), 0);
     // Each key waits for the program to be ready for it: the window first,
     // then time enough for the fades.
@@ -66,12 +69,11 @@ TEST(Program, PlaysTheDefaultWorldAndQuits) {
             "cd \"$1/cwd\"\n"
             "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 \"$1/bin/kwarthel\" >\"$1/log\" 2>&1 "
             "&\n"
-            "p=$!; i=0\n"
-            "while [ $i -lt 1200 ] && ! grep -q 'not present in this build' \"$1/log\"; do\n"
-            "  sleep 0.1; i=$((i+1)); done\n"
-            "W=$(xdotool search --name . | head -1)\n"
+            "p=$!\n"
+            "W=$(timeout 120 xdotool search --sync --name . | head -1)\n"
             "xdotool windowactivate --sync $W 2>/dev/null; sleep 1\n"
             "for k in a 1; do xdotool key $k; sleep 0.5; done; sleep 2\n"
+            "xdotool key Escape; sleep 2\n"
             "xdotool key p; sleep 2.5\n"
             "xdotool keydown Right; sleep 0.5; xdotool keyup Right; sleep 0.5\n"
             "xdotool key Return; sleep 0.7; xdotool key Escape; sleep 0.5\n"
