@@ -1,0 +1,357 @@
+// Import and export of boards, the character set, the palette, the sound
+// effects and pictures, through the functions the editor's menus call.
+#include "editor/import_export.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/cell_ops.h"
+#include "sound/note_string.h"
+#include "tests/support/random_board.h"
+#include "tests/support/test_context.h"
+#include "world/things.h"
+#include "world/world_file.h"
+#include "world/world_look.h"
+
+namespace kw {
+namespace {
+
+class ImportExport : public WorldFixture {
+protected:
+    std::string path(const std::string& name) { return t.dir.path + "/" + name; }
+    std::vector<uint8_t> file_bytes(const std::string& name) {
+        std::ifstream in(path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void write_bytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(path(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    void write_text(const std::string& name, const std::string& text) {
+        write_bytes(name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    uint16_t last_code() {
+        return t.reporter.reports().empty() ? 0 : t.reporter.reports().back().code;
+    }
+    int at(int x, int y) { return y * board().header.array_width + x; }
+    // A cleared board without the player, whom pictures never draw over.
+    void clear_without_player() {
+        clear_board(ctx(), true);
+        for (auto& id : board().level_id)
+            if (id == PLAYER) id = SPACE;
+    }
+    ImportHooks hooks;
+};
+
+TEST_F(ImportExport, BoardRoundTripGivesTheSameBoardAndName) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 4; ++round) {
+        make_random_board(world(), t.memory, rng);
+        std::snprintf(world().board_names[0], BOARD_NAME_FIELD, "Board %d", round);
+        std::vector<uint8_t> before = board_snapshot(world(), t.memory);
+        ASSERT_EQ(export_board(ctx(), "b.kwb"), 0);
+        std::vector<uint8_t> file = file_bytes("b.kwb");
+        ASSERT_GE(file.size(), 29u);
+        EXPECT_EQ((std::vector<uint8_t>(file.begin(), file.begin() + 4)),
+                  (std::vector<uint8_t>{255, 'K', 'B', '2'}));
+
+        clear_board(ctx(), false);
+        std::memset(world().board_names[0], 0, BOARD_NAME_FIELD);
+        ASSERT_EQ(import_board(ctx(), "b.kwb", hooks), 0);
+        EXPECT_EQ(board_snapshot(world(), t.memory), before);
+        EXPECT_STREQ(world().board_names[0],
+                     (std::string("Board ") + std::to_string(round)).c_str());
+        // And exporting again gives the same file, byte for byte.
+        ASSERT_EQ(export_board(ctx(), "c.kwb"), 0);
+        EXPECT_EQ(file_bytes("c.kwb"), file);
+    }
+    EXPECT_TRUE(t.reporter.reports().empty());
+}
+
+TEST_F(ImportExport, BadBoardFilesAreRefusedAndLeaveTheBoard) {
+    place_thing(world(), 3, 3, CUSTOM_BLOCK, 0x1F, 'Q');
+    ASSERT_EQ(export_board(ctx(), "good.kwb"), 0);
+    std::vector<uint8_t> good = file_bytes("good.kwb");
+    std::vector<uint8_t> newer = good;
+    newer[3] = '3';
+    std::vector<uint8_t> wrong_magic = good;
+    wrong_magic[1] = 'X';
+    std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    std::vector<uint8_t> tiny(good.begin(), good.begin() + 10);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint16_t code;
+    } cases[] = {
+        {"newer.kwb", newer, 0x1601},
+        {"magic.kwb", wrong_magic, 0x1502},
+        {"cut.kwb", cut, 0x1502},
+        {"tiny.kwb", tiny, 0x1502},
+    };
+    clear_board(ctx(), false);
+    place_thing(world(), 5, 5, CUSTOM_FLOOR, 0x2E, 'Z');
+    std::vector<uint8_t> before = board_snapshot(world(), t.memory);
+    for (const Case& c : cases) {
+        write_bytes(c.name, c.bytes);
+        EXPECT_EQ(import_board(ctx(), c.name, hooks), 1) << c.name;
+        EXPECT_EQ(last_code(), c.code) << c.name;
+        EXPECT_EQ(board_snapshot(world(), t.memory), before) << c.name;
+    }
+    EXPECT_EQ(import_board(ctx(), "missing.kwb", hooks), 1);
+    EXPECT_EQ(last_code(), 0x1501);
+}
+
+TEST_F(ImportExport, CharsetPaletteAndSoundEffectsRoundTrip) {
+    std::array<uint8_t, CHARSET_SIZE> glyphs{};
+    for (size_t n = 0; n < glyphs.size(); ++n) glyphs[n] = static_cast<uint8_t>(n * 7 + 3);
+    t.ctx.look->set_charset(glyphs);
+    for (int c = 0; c < 16; ++c) t.ctx.look->set_rgb(c, c * 4, 63 - c, c * 2);
+    world().custom_sfx_on = 1;
+    for (int n = 0; n < SFX_COUNT; ++n)
+        std::snprintf(world().custom_sfx[n], SFX_FIELD, "cdefg%d", n);
+
+    ASSERT_EQ(export_charset(ctx(), "a.chr"), 0);
+    ASSERT_EQ(export_palette(ctx(), "a.pal"), 0);
+    ASSERT_EQ(export_sfx(ctx(), "a.sfx"), 0);
+    std::vector<uint8_t> chr = file_bytes("a.chr"), pal = file_bytes("a.pal"),
+                         sfx = file_bytes("a.sfx");
+    ASSERT_EQ(chr.size(), 3584u);
+    ASSERT_EQ(pal.size(), 48u);
+    ASSERT_EQ(sfx.size(), 50u * 69u);
+    EXPECT_EQ(pal[3 * 5], 20);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sfx[69 * 12])), "cdefg12");
+
+    t.ctx.look->load_defaults();
+    world().custom_sfx_on = 0;
+    std::memset(world().custom_sfx, 0, sizeof world().custom_sfx);
+    ASSERT_EQ(import_charset(ctx(), "a.chr"), 0);
+    ASSERT_EQ(import_palette(ctx(), "a.pal"), 0);
+    ASSERT_EQ(import_sfx(ctx(), "a.sfx"), 0);
+    EXPECT_EQ(world().custom_sfx_on, 1);
+    ASSERT_EQ(export_charset(ctx(), "b.chr"), 0);
+    ASSERT_EQ(export_palette(ctx(), "b.pal"), 0);
+    ASSERT_EQ(export_sfx(ctx(), "b.sfx"), 0);
+    EXPECT_EQ(file_bytes("b.chr"), chr);
+    EXPECT_EQ(file_bytes("b.pal"), pal);
+    EXPECT_EQ(file_bytes("b.sfx"), sfx);
+}
+
+TEST_F(ImportExport, SoundEffectsExportTheBuiltInOnesWithoutCustomEffects) {
+    world().custom_sfx_on = 0;
+    ASSERT_EQ(export_sfx(ctx(), "b.sfx"), 0);
+    std::vector<uint8_t> sfx = file_bytes("b.sfx");
+    ASSERT_EQ(sfx.size(), 50u * 69u);
+    for (int n = 0; n < SFX_COUNT; ++n)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sfx[69 * n])), builtin_sfx(n));
+}
+
+TEST_F(ImportExport, ShortAndOverlongFilesApplyOnlyWholeEntries) {
+    for (int c = 0; c < 16; ++c) t.ctx.look->set_rgb(c, 1, 1, 1);
+    // Seven bytes: two whole colours, the third cut short; values clamp.
+    write_bytes("short.pal", {63, 0, 63, 99, 10, 20, 30});
+    ASSERT_EQ(import_palette(ctx(), "short.pal"), 0);
+    EXPECT_EQ(t.ctx.look->get_rgb(0).r, 63);
+    EXPECT_EQ(t.ctx.look->get_rgb(1).r, 63);
+    EXPECT_EQ(t.ctx.look->get_rgb(2).r, 1);
+
+    // Records with no terminating zero and a file cut inside record 2.
+    std::vector<uint8_t> sfx(69 * 2 + 30, 'a');
+    std::snprintf(world().custom_sfx[2], SFX_FIELD, "kept");
+    write_bytes("long.sfx", sfx);
+    ASSERT_EQ(import_sfx(ctx(), "long.sfx"), 0);
+    EXPECT_EQ(std::string(world().custom_sfx[0]), std::string(68, 'a'));
+    EXPECT_EQ(std::string(world().custom_sfx[2]), "kept");
+
+    EXPECT_EQ(import_charset(ctx(), "none.chr"), 1);
+    EXPECT_EQ(last_code(), 0x1801);
+    EXPECT_EQ(import_palette(ctx(), "none.pal"), 1);
+    EXPECT_EQ(last_code(), 0x2401);
+    world().custom_sfx_on = 0;
+    EXPECT_EQ(import_sfx(ctx(), "none.sfx"), 1);
+    EXPECT_EQ(last_code(), 0x3001);
+    EXPECT_EQ(world().custom_sfx_on, 0);
+}
+
+TEST_F(ImportExport, TextExportIsCutTo79ColumnsAnd24Rows) {
+    struct Case {
+        int width, height;
+        size_t lines, columns;
+    } cases[] = {{100, 50, 24, 79}, {10, 5, 5, 10}, {79, 24, 24, 79}, {1, 1, 1, 1}};
+    for (const Case& c : cases) {
+        board().header.board_width = static_cast<uint16_t>(c.width);
+        board().header.board_height = static_cast<uint16_t>(c.height);
+        ASSERT_EQ(export_board_picture(ctx(), "b.txt", true), 0);
+        std::vector<uint8_t> text = file_bytes("b.txt");
+        EXPECT_EQ(text.size(), c.lines * (c.columns + 2)) << c.width << "x" << c.height;
+        for (size_t l = 0; l < c.lines && text.size() == c.lines * (c.columns + 2); ++l) {
+            EXPECT_EQ(text[l * (c.columns + 2) + c.columns], '\r');
+            EXPECT_EQ(text[l * (c.columns + 2) + c.columns + 1], '\n');
+        }
+    }
+}
+
+TEST_F(ImportExport, PicturesReplaceCharsTheFileCannotHold) {
+    board().header.board_width = 8;
+    board().header.board_height = 1;
+    const uint8_t shown[] = {0, 7, 8, 9, 10, 13, 27, 'k'};
+    const uint8_t written[] = {32, 249, 219, 111, 219, 14, 45, 'k'};
+    for (int x = 0; x < 8; ++x) place_thing(world(), x, 0, CUSTOM_BLOCK, 7, shown[x]);
+    ASSERT_EQ(export_board_picture(ctx(), "r.txt", true), 0);
+    std::vector<uint8_t> text = file_bytes("r.txt");
+    ASSERT_EQ(text.size(), 10u);
+    EXPECT_EQ(std::vector<uint8_t>(text.begin(), text.begin() + 8),
+              std::vector<uint8_t>(std::begin(written), std::end(written)));
+}
+
+TEST_F(ImportExport, AnsiExportWritesColourChanges) {
+    board().header.board_width = 4;
+    board().header.board_height = 1;
+    place_thing(world(), 0, 0, CUSTOM_BLOCK, 0x07, 'a');  // no change
+    place_thing(world(), 1, 0, CUSTOM_BLOCK, 0x09, 'b');  // bright blue
+    place_thing(world(), 2, 0, CUSTOM_BLOCK, 0x14, 'c');  // red on blue, not bright
+    place_thing(world(), 3, 0, CUSTOM_BLOCK, 0x94, 'd');  // blinking
+    ASSERT_EQ(export_board_picture(ctx(), "c.ans", false), 0);
+    std::vector<uint8_t> b = file_bytes("c.ans");
+    std::string s(b.begin(), b.end());
+    EXPECT_EQ(s,
+              "\x1b[0m\x1b[2J"
+              "a\x1b[1;34mb\x1b[0;31;44mc\x1b[5md\r\n\x1b[0m");
+}
+
+TEST_F(ImportExport, AnsiRoundTripKeepsCharsAndColours) {
+    board().header.board_width = 30;
+    board().header.board_height = 6;
+    std::mt19937 rng(3);
+    std::vector<std::pair<uint8_t, uint8_t>> cells;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 30; ++x) {
+            uint8_t ch = static_cast<uint8_t>(33 + rng() % 90);
+            uint8_t color = static_cast<uint8_t>(rng() % 256);
+            place_thing(world(), x, y, CUSTOM_BLOCK, color, ch);
+            cells.emplace_back(ch, color);
+        }
+    ASSERT_EQ(export_board_picture(ctx(), "r.ans", false), 0);
+    clear_without_player();
+    ASSERT_EQ(import_picture(ctx(), "r.ans", PictureTarget::CUSTOM_BLOCK, 0, 0, hooks), 0);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 30; ++x) {
+            auto [ch, color] = cells[y * 30 + x];
+            EXPECT_EQ(board().level_id[at(x, y)], CUSTOM_BLOCK) << x << "," << y;
+            EXPECT_EQ(board().level_param[at(x, y)], ch) << x << "," << y;
+            EXPECT_EQ(board().level_color[at(x, y)], color) << x << "," << y;
+        }
+}
+
+// Each picture is drawn at (2, 1) onto a cleared board as Text.
+TEST_F(ImportExport, AnsiSequencesImportIntoThingsAndColours) {
+    struct Cell {
+        int x, y;
+        uint8_t id, param, color;
+    };
+    struct Case {
+        const char* what;
+        std::string ansi;
+        std::vector<Cell> cells;
+    } cases[] = {
+        {"bright blue", "\x1b[1;34mA", {{2, 1, TEXT, 'A', 9}}},
+        {"blink and background", "\x1b[5;31;42mB", {{2, 1, TEXT, 'B', 0xA4}}},
+        {"reset", "\x1b[1;33m\x1b[0mC", {{2, 1, TEXT, 'C', 7}}},
+        {"bare m resets", "\x1b[1m\x1b[mD", {{2, 1, TEXT, 'D', 7}}},
+        {"unknown codes ignored", "\x1b[99;38;1mE", {{2, 1, TEXT, 'E', 15}}},
+        {"blank is space",
+         "F G",
+         {{2, 1, TEXT, 'F', 7}, {3, 1, SPACE, 0, 7}, {4, 1, TEXT, 'G', 7}}},
+        {"line ends", "H\r\nI", {{2, 1, TEXT, 'H', 7}, {2, 2, TEXT, 'I', 7}}},
+        {"cursor right and down", "\x1b[3C\x1b[2BJ", {{5, 3, TEXT, 'J', 7}}},
+        {"up stops at the first row", "\n\n\x1b[9AK", {{2, 1, TEXT, 'K', 7}}},
+        {"left stops at the first column",
+         "LM\x1b[9DN",
+         {{2, 1, TEXT, 'N', 7}, {3, 1, TEXT, 'M', 7}}},
+        {"position", "\x1b[3;4HO", {{5, 3, TEXT, 'O', 7}}},
+        {"row only", "xyz\x1b[2HP", {{2, 2, TEXT, 'P', 7}}},
+        {"home", "\x1b[2;2H\x1b[HQ", {{2, 1, TEXT, 'Q', 7}}},
+        {"save and restore", "\x1b[s\x1b[3;3H\x1b[uR", {{2, 1, TEXT, 'R', 7}}},
+        {"clear returns home", "ST\x1b[2JU", {{2, 1, TEXT, 'U', 7}, {3, 1, TEXT, 'T', 7}}},
+        {"0J ends the import", "V\x1b[0JW", {{2, 1, TEXT, 'V', 7}, {3, 1, SPACE, 0, 7}}},
+        {"cut in the middle", "X\x1b[1;3", {{2, 1, TEXT, 'X', 7}, {3, 1, SPACE, 0, 7}}},
+        {"unknown bare final is a char", "\x1b[Y", {{2, 1, TEXT, 'Y', 7}}},
+        {"char after a lone escape", "\x1bZ", {{2, 1, TEXT, 'Z', 7}, {3, 1, SPACE, 0, 7}}},
+        {"erase to line end ignored", "\x1b[Ka", {{2, 1, TEXT, 'a', 7}}},
+        {"end-of-file char is a char", "b\x1a", {{2, 1, TEXT, 'b', 7}, {3, 1, TEXT, 26, 7}}},
+    };
+    for (const Case& c : cases) {
+        clear_board(ctx(), true);
+        write_text("p.ans", c.ansi);
+        ASSERT_EQ(import_picture(ctx(), "p.ans", PictureTarget::TEXT, 2, 1, hooks), 0) << c.what;
+        for (const Cell& cell : c.cells) {
+            int i = at(cell.x, cell.y);
+            EXPECT_EQ(board().level_id[i], cell.id) << c.what;
+            EXPECT_EQ(board().level_param[i], cell.param) << c.what;
+            if (cell.id != SPACE) {
+                EXPECT_EQ(board().level_color[i], cell.color) << c.what;
+            }
+        }
+    }
+}
+
+TEST_F(ImportExport, AnsiImportStaysOnTheBoard) {
+    clear_without_player();
+    board().header.board_width = 20;
+    board().header.board_height = 10;
+    // Far moves, long lines and many line ends, near the bottom-right corner.
+    std::string ansi = "ab\x1b[999;999H" + std::string(300, 'x') + "\x1b[999B\x1b[999C" +
+                       std::string(200, '\n') + std::string(500, 'y');
+    write_text("far.ans", ansi);
+    ASSERT_EQ(import_picture(ctx(), "far.ans", PictureTarget::CUSTOM_FLOOR, 15, 8, hooks), 0);
+    for (int y = 0; y < board().header.array_height; ++y)
+        for (int x = 0; x < board().header.array_width; ++x)
+            if (x >= 20 || y >= 10 || x < 15 || y < 8) {
+                ASSERT_EQ(board().level_id[at(x, y)], SPACE) << x << "," << y;
+            }
+    EXPECT_EQ(board().level_id[at(15, 8)], CUSTOM_FLOOR);
+    EXPECT_EQ(board().level_param[at(16, 8)], 'b');
+}
+
+TEST_F(ImportExport, AnsiImportLeavesThePlayerAndClearsObjects) {
+    place_thing(world(), 1, 0, PLAYER, 0x1B, 0);
+    int robot = find_free_robot(board(), true);
+    place_thing(world(), 2, 0, ROBOT, 0x0F, static_cast<uint8_t>(robot));
+    std::vector<std::pair<int, int>> parked;
+    hooks.park_buffer = [&](uint8_t id, uint8_t param) { parked.emplace_back(id, param); };
+    write_text("o.ans", "abc");
+    ASSERT_EQ(import_picture(ctx(), "o.ans", PictureTarget::CUSTOM_BLOCK, 0, 0, hooks), 0);
+    EXPECT_EQ(board().level_id[at(1, 0)], PLAYER);
+    EXPECT_EQ(board().level_id[at(2, 0)], CUSTOM_BLOCK);
+    EXPECT_EQ(board().robots[robot].used, 0);
+    EXPECT_EQ(parked, (std::vector<std::pair<int, int>>{{ROBOT, robot}}));
+}
+
+TEST_F(ImportExport, OverlayImportNeedsTheOverlay) {
+    write_text("o.ans", "\x1b[1mab");
+    board().header.overlay_mode = 0;
+    EXPECT_EQ(import_picture(ctx(), "o.ans", PictureTarget::OVERLAY, 0, 0, hooks), 1);
+    EXPECT_EQ(last_code(), 0x1103);
+    board().header.overlay_mode = 1;
+    ASSERT_EQ(import_picture(ctx(), "o.ans", PictureTarget::OVERLAY, 4, 2, hooks), 0);
+    EXPECT_EQ(board().overlay_char[at(5, 2)], 'b');
+    EXPECT_EQ(board().overlay_color[at(5, 2)], 15);
+    EXPECT_EQ(board().level_id[at(5, 2)], SPACE);
+    EXPECT_EQ(import_picture(ctx(), "none.ans", PictureTarget::TEXT, 0, 0, hooks), 1);
+    EXPECT_EQ(last_code(), 0x1901);
+}
+
+TEST_F(ImportExport, ExportNamesGetTheirExtension) {
+    EXPECT_EQ(export_file_name("LONGERNAME", PieceKind::BOARD), "LONGERNA.KWB");
+    EXPECT_EQ(export_file_name("pic", PieceKind::ANSI), "pic.ANS");
+    EXPECT_EQ(export_file_name("my.x", PieceKind::PALETTE), "my.x");
+}
+
+}  // namespace
+}  // namespace kw
