@@ -355,3 +355,132 @@ TEST_F(ImportExport, ExportNamesGetTheirExtension) {
 
 }  // namespace
 }  // namespace kw
+
+namespace kw {
+namespace {
+
+// Worlds whose board n holds a Custom Block showing 'A' + n at (1, 1) and is
+// named "Other n".
+class WorldImport : public ImportExport {
+protected:
+    void store_if_current() {
+        if (world().current_board < BOARD_COUNT &&
+            t.store.entry(world().current_board).kind == STORE_CURRENT)
+            t.store.store_current();
+    }
+    void add_boards(int first, int last, const char* prefix) {
+        for (int n = first; n <= last; ++n) {
+            store_if_current();
+            if (n > 0) t.store.new_board(n, false);
+            else t.store.make_current(0);
+            place_thing(world(), 1, 1, CUSTOM_BLOCK, 0x0C, static_cast<uint8_t>('A' + n % 26));
+            std::snprintf(world().board_names[n], BOARD_NAME_FIELD, "%s %d", prefix, n);
+        }
+        store_if_current();
+    }
+    void save_other_world(int boards, uint8_t protection = 0) {
+        add_boards(0, boards - 1, "Other");
+        world().protection_mode = protection;
+        if (protection) std::snprintf(world().password, sizeof world().password, "secret");
+        WorldFileHooks file_hooks;
+        ASSERT_EQ(save_world(ctx(), file_hooks, path("other.kwt"), false), 0);
+        new_world(ctx(), true);
+        t.reporter.clear();
+    }
+    int free_slots() {
+        int n = 0;
+        for (int b = 1; b < BOARD_COUNT; ++b) n += !t.store.exists(b);
+        return n;
+    }
+};
+
+TEST_F(WorldImport, BoardsTakeTheLowestFreeSlots) {
+    save_other_world(10);
+    add_boards(0, 4, "Here");
+    ASSERT_EQ(free_slots(), 145);
+    ASSERT_EQ(import_world(ctx(), path("other.kwt"), hooks), 0);
+    EXPECT_TRUE(t.reporter.reports().empty());
+    EXPECT_EQ(free_slots(), 135);
+    for (int n = 0; n < 10; ++n) {
+        int slot = 5 + n;
+        EXPECT_EQ(std::string(world().board_names[slot]), "Other " + std::to_string(n));
+        ASSERT_TRUE(t.store.switch_board(slot));
+        EXPECT_EQ(board().level_param[at(1, 1)], 'A' + n) << slot;
+    }
+    EXPECT_EQ(std::string(world().board_names[4]), "Here 4");
+}
+
+TEST_F(WorldImport, TooManyBoardsAsksWhetherToImportPartially) {
+    for (bool partial : {false, true}) {
+        save_other_world(10);
+        add_boards(0, 146, "Here");
+        ASSERT_EQ(free_slots(), 3);
+        hooks.import_partially = [partial] { return partial; };
+        EXPECT_EQ(import_world(ctx(), path("other.kwt"), hooks), partial ? 0 : 1);
+        ASSERT_FALSE(t.reporter.reports().empty());
+        EXPECT_EQ(t.reporter.reports().front().code, 0x1D01);
+        EXPECT_EQ(t.reporter.reports().front().message,
+                  "Too many boards- only partial import will be done");
+        EXPECT_EQ(free_slots(), partial ? 0 : 3);
+        EXPECT_EQ(std::string(world().board_names[149]), partial ? "Other 2" : "");
+    }
+    // And with no slot left at all.
+    t.reporter.clear();
+    EXPECT_EQ(import_world(ctx(), path("other.kwt"), hooks), 1);
+    EXPECT_EQ(last_code(), 0x0B02);
+}
+
+TEST_F(WorldImport, RefusedWorldsLeaveTheWorldAsItWas) {
+    save_other_world(3, 1);
+    std::vector<uint8_t> protected_world = file_bytes("other.kwt");
+    save_other_world(3);
+    std::vector<uint8_t> good = file_bytes("other.kwt");
+    auto with = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> b = good;
+        b[at] = value;
+        return b;
+    };
+    std::vector<uint8_t> cut(good.begin(), good.end() - 40);
+    std::vector<uint8_t> head(good.begin(), good.begin() + 100);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint16_t code;
+    } cases[] = {
+        {"protected", protected_world, 0x1B01},
+        {"version 1",
+         [&] {
+             auto b = good;
+             b[27] = 'W';
+             b[28] = 'T';
+             return b;
+         }(),
+         0x1C01},
+        {"not a world", with(26, 'Q'), 0x1A02},
+        {"unknown magic", with(27, 'Z'), 0x1A03},
+        {"more recent",
+         [&] {
+             auto b = good;
+             b[27] = 3;
+             b[28] = 0;
+             return b;
+         }(),
+         0x0E02},
+        {"no boards", with(4234, 0 + 200), 0x1A03},
+        {"cut short", cut, 0x1A03},
+        {"only a head", head, 0x1A03},
+    };
+    add_boards(0, 2, "Here");
+    for (const Case& c : cases) {
+        write_bytes("bad.kwt", c.bytes);
+        t.reporter.clear();
+        EXPECT_EQ(import_world(ctx(), path("bad.kwt"), hooks), 1) << c.what;
+        EXPECT_EQ(last_code(), c.code) << c.what;
+        EXPECT_EQ(free_slots(), 147) << c.what;
+    }
+    EXPECT_EQ(import_world(ctx(), path("none.kwt"), hooks), 1);
+    EXPECT_EQ(last_code(), 0x1A01);
+}
+
+}  // namespace
+}  // namespace kw
