@@ -425,8 +425,8 @@ int export_picture(Context& ctx, std::string_view name, int x1, int y1, int x2, 
                 size_t before = out.size();
                 color_change(out, color, look.color);
                 color = look.color;
-                if (out.size() != before) ++line_count;
-                ++line_count;
+                // Bytes on this line: the colour change's and the character's.
+                line_count += static_cast<int>(out.size() - before) + 1;
                 if (line_count > 230) {
                     put_text(out, "\x1b[s\r\n\x1b[u");
                     line_count = 3;

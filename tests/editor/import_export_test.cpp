@@ -226,27 +226,35 @@ TEST_F(ImportExport, AnsiExportWritesColourChanges) {
 }
 
 TEST_F(ImportExport, AnsiRoundTripKeepsCharsAndColours) {
-    board().header.board_width = 30;
-    board().header.board_height = 6;
+    // A colour change at almost every cell makes long lines, which the
+    // export breaks with a saved and restored position.
+    board().header.board_width = 79;
+    board().header.board_height = 24;
     std::mt19937 rng(3);
     std::vector<std::pair<uint8_t, uint8_t>> cells;
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 30; ++x) {
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 79; ++x) {
             uint8_t ch = static_cast<uint8_t>(33 + rng() % 90);
             uint8_t color = static_cast<uint8_t>(rng() % 256);
             place_thing(world(), x, y, CUSTOM_BLOCK, color, ch);
             cells.emplace_back(ch, color);
         }
     ASSERT_EQ(export_board_picture(ctx(), "r.ans", false), 0);
+    std::string ansi = [&] {
+        std::vector<uint8_t> b = file_bytes("r.ans");
+        return std::string(b.begin(), b.end());
+    }();
+    EXPECT_NE(ansi.find("\x1b[s\r\n\x1b[u"), std::string::npos);
     clear_without_player();
     ASSERT_EQ(import_picture(ctx(), "r.ans", PictureTarget::CUSTOM_BLOCK, 0, 0, hooks), 0);
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 30; ++x) {
-            auto [ch, color] = cells[y * 30 + x];
-            EXPECT_EQ(board().level_id[at(x, y)], CUSTOM_BLOCK) << x << "," << y;
-            EXPECT_EQ(board().level_param[at(x, y)], ch) << x << "," << y;
-            EXPECT_EQ(board().level_color[at(x, y)], color) << x << "," << y;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 79; ++x) {
+            auto [ch, color] = cells[y * 79 + x];
+            ASSERT_EQ(board().level_id[at(x, y)], CUSTOM_BLOCK) << x << "," << y;
+            ASSERT_EQ(board().level_param[at(x, y)], ch) << x << "," << y;
+            ASSERT_EQ(board().level_color[at(x, y)], color) << x << "," << y;
         }
+    EXPECT_EQ(board().level_id[at(0, 24)], SPACE);
 }
 
 // Each picture is drawn at (2, 1) onto a cleared board as Text.
