@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -255,6 +257,47 @@ TEST_F(ImportExport, AnsiRoundTripKeepsCharsAndColours) {
             ASSERT_EQ(board().level_color[at(x, y)], color) << x << "," << y;
         }
     EXPECT_EQ(board().level_id[at(0, 24)], SPACE);
+}
+
+// The pixel at (x, y) of a picture, as 0xRRGGBB, through ImageMagick.
+uint32_t pixel_at(const std::string& png, int x, int y) {
+    std::string command = "convert '" + png + "' -crop 1x1+" + std::to_string(x) + "+" +
+                          std::to_string(y) + " -depth 8 rgb:-";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return 0xFFFFFFFFu;
+    uint8_t px[3] = {};
+    size_t n = std::fread(px, 1, 3, pipe);
+    ::pclose(pipe);
+    return n == 3 ? static_cast<uint32_t>(px[0] << 16 | px[1] << 8 | px[2]) : 0xFFFFFFFFu;
+}
+
+// Another program's reading of the pictures: ansilove draws 8 x 16 cells in
+// the usual sixteen colours, so every cell of its picture must have the
+// colour the board's cell has.
+TEST_F(ImportExport, AnsiloveShowsTheBoardsColours) {
+    if (std::system("command -v ansilove >/dev/null 2>&1 && command -v convert >/dev/null 2>&1"))
+        GTEST_SKIP() << "needs ansilove and ImageMagick";
+    static const uint32_t rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    clear_without_player();
+    board().header.board_width = 16;
+    board().header.board_height = 2;
+    // Row 0: full blocks in each foreground colour; row 1: blanks on each
+    // background, in an order that turns the bright bit on and off.
+    for (int x = 0; x < 16; ++x) {
+        place_thing(world(), x, 0, CUSTOM_BLOCK, static_cast<uint8_t>(x), 219);
+        place_thing(world(), x, 1, CUSTOM_BLOCK,
+                    static_cast<uint8_t>((x % 8) << 4 | (x % 3 == 0 ? 8 : 0) | 7), ' ');
+    }
+    ASSERT_EQ(export_board_picture(ctx(), "look.ans", false), 0);
+    std::string command =
+        "ansilove -o '" + path("look.png") + "' '" + path("look.ans") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int x = 0; x < 16; ++x) {
+        EXPECT_EQ(pixel_at(path("look.png"), x * 8 + 4, 8), rgb[x]) << "foreground " << x;
+        EXPECT_EQ(pixel_at(path("look.png"), x * 8 + 4, 24), rgb[x % 8]) << "background " << x;
+    }
 }
 
 // Each picture is drawn at (2, 1) onto a cleared board as Text.
