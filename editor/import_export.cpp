@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "screen/thing_appearance.h"
 #include "services/error_box.h"
+#include "services/progress_meter.h"
 #include "sound/note_string.h"
 #include "world/board_store.h"
 #include "world/byte_stream.h"
@@ -607,22 +608,26 @@ int import_world(Context& ctx, std::string_view name, ImportHooks& hooks) {
             return fail(ctx, "Error importing world", 0x1A03);
     }
 
+    if (hooks.progress) hooks.progress->open("Importing world...", taken);
     for (int n = 0; n < taken; ++n) {
         int slot = free_slots[n];
         char* slot_name = world.board_names[slot];
         std::memcpy(slot_name, front.data() + names_at + BOARD_NAME_FIELD * n, BOARD_NAME_FIELD);
         slot_name[BOARD_NAME_FIELD - 1] = '\0';
-        if (lengths[n] == 0) continue;
-        bool stored = store.reserve_storage(lengths[n], slot, true) == 0 &&
-                      file.seek(positions[n]) &&
-                      store.copy_stored_board(slot, file, CopyDirection::FROM_FILE, 0) == 0;
+        bool stored =
+            lengths[n] == 0 ||
+            (store.reserve_storage(lengths[n], slot, true) == 0 && file.seek(positions[n]) &&
+             store.copy_stored_board(slot, file, CopyDirection::FROM_FILE, 0) == 0);
         if (!stored) {
             store.release_storage(slot);
+            if (hooks.progress) hooks.progress->close();
             error_box(*ctx.reporter, "Out of memory and/or disk space", BOX_FATAL, OPT_EXIT,
                       0x0206);
             return 1;
         }
+        if (hooks.progress) hooks.progress->advance();
     }
+    if (hooks.progress) hooks.progress->close();
     file.close();
     return 0;
 }

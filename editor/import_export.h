@@ -24,6 +24,7 @@
 namespace kw {
 
 struct Context;
+class ProgressMeter;
 
 enum class PieceKind : uint8_t { BOARD, CHARSET, ANSI, TEXT, PALETTE, SFX, WORLD };
 
@@ -52,6 +53,9 @@ struct ImportHooks {
     // "Too many boards- only partial import will be done": true for O
     // (import what fits), false for F. Absent answers F.
     std::function<bool()> import_partially;
+    // The meter a world import shows while it copies boards ("Importing
+    // world..."); none headless.
+    ProgressMeter* progress = nullptr;
 };
 
 // Each returns 0 on success and 1 after a report (through ctx.reporter).

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/cell_ops.h"
+#include "services/progress_meter.h"
 #include "sound/note_string.h"
 #include "tests/support/random_board.h"
 #include "tests/support/test_context.h"
@@ -445,11 +446,23 @@ protected:
     }
 };
 
+struct CountingMeter : ProgressMeter {
+    void open(std::string_view title, int steps) override {
+        calls += std::string(title) + " " + std::to_string(steps) + ";";
+    }
+    void advance() override { calls += "+"; }
+    void close() override { calls += "close"; }
+    std::string calls;
+};
+
 TEST_F(WorldImport, BoardsTakeTheLowestFreeSlots) {
     save_other_world(10);
     add_boards(0, 4, "Here");
     ASSERT_EQ(free_slots(), 145);
+    CountingMeter meter;
+    hooks.progress = &meter;
     ASSERT_EQ(import_world(ctx(), path("other.kwt"), hooks), 0);
+    EXPECT_EQ(meter.calls, "Importing world... 10;++++++++++close");
     EXPECT_TRUE(t.reporter.reports().empty());
     EXPECT_EQ(free_slots(), 135);
     for (int n = 0; n < 10; ++n) {
