@@ -279,7 +279,8 @@ private:
     void put(uint8_t b) {
         // Characters beyond the board's last column or row are dropped; the
         // position itself never leaves the picture's columns.
-        if (x_ < board_.header.board_width && y_ < board_.header.board_height)
+        if (x_ < std::min<int>(board_.header.board_width, last_col_ + 1) &&
+            y_ < std::min<int>(board_.header.board_height, last_row_ + 1))
             draw(y_ * board_.header.array_width + x_, b);
         ++x_;
         if (x_ > right_) {
