@@ -213,6 +213,32 @@ TEST_F(ImportExport, PicturesReplaceCharsTheFileCannotHold) {
               std::vector<uint8_t>(std::begin(written), std::end(written)));
 }
 
+TEST_F(ImportExport, PicturesShowTheLayersAsked) {
+    clear_without_player();
+    board().header.board_width = 3;
+    board().header.board_height = 1;
+    board().header.overlay_mode = 1;
+    for (int x = 0; x < 3; ++x) place_thing(world(), x, 0, CUSTOM_BLOCK, 7, 'a');
+    board().overlay_char[at(0, 0)] = 'o';
+    board().overlay_char[at(1, 0)] = ' ';
+    board().overlay_char[at(2, 0)] = 'p';
+    struct Case {
+        PictureLayers layers;
+        const char* row;
+    } cases[] = {{PictureLayers::LEVEL, "aaa"},
+                 {PictureLayers::OVERLAY_OVER_LEVEL, "oap"},
+                 {PictureLayers::OVERLAY, "o p"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(export_picture(ctx(), "l.txt", 0, 0, 2, 0, true, c.layers), 0);
+        std::vector<uint8_t> text = file_bytes("l.txt");
+        EXPECT_EQ(std::string(text.begin(), text.end()), std::string(c.row) + "\r\n") << c.row;
+    }
+    // A block from the middle of the board starts at its own corner.
+    ASSERT_EQ(export_picture(ctx(), "m.txt", 1, 0, 2, 0, true, PictureLayers::OVERLAY), 0);
+    std::vector<uint8_t> text = file_bytes("m.txt");
+    EXPECT_EQ(std::string(text.begin(), text.end()), " p\r\n");
+}
+
 TEST_F(ImportExport, AnsiExportWritesColourChanges) {
     board().header.board_width = 4;
     board().header.board_height = 1;
