@@ -7,6 +7,11 @@ std::span<const Command> commands() {
         {"help", "list the commands", nullptr},  // handled by main
         {"asm", "assemble a robot program text file into program bytes", asm_command},
         {"disasm", "print a robot program as text", disasm_command},
+        {"export", "write a board, picture, charset, palette or sound effects (-o OUT, --board N)",
+         export_command},
+        {"import",
+         "read a board, picture, charset, palette, sfx or world's boards into a world (-o OUT)",
+         import_command},
         {"help-check", "check a help file or help sources for faults", help_check_command},
         {"info", "what a world or saved game holds (--json, --password PW)", info_command},
         {"new", "write a new empty world (--title TEXT for a title board)", new_command},

@@ -17,6 +17,8 @@ std::span<const Command> commands();
 
 int asm_command(int argc, char** argv);
 int disasm_command(int argc, char** argv);
+int export_command(int argc, char** argv);
+int import_command(int argc, char** argv);
 int help_check_command(int argc, char** argv);
 int info_command(int argc, char** argv);
 int new_command(int argc, char** argv);
