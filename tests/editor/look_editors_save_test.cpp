@@ -1,0 +1,53 @@
+// What the character and palette editors change is the world's own look: a
+// world saved after the edits holds the new glyph and colour, and loading it
+// brings them back.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "editor/char_editor.h"
+#include "editor/palette_editor.h"
+#include "tests/support/test_context.h"
+#include "ui/headless_driver.h"
+#include "world/board_store.h"
+#include "world/world_file.h"
+
+namespace kw {
+namespace {
+
+TEST(LookEditors, TheEditsAreSavedWithTheWorld) {
+    ToolkitDriver d;
+    TestContext t;
+    t.palette.init_palette();
+    CharEditorMemory chars;
+    chars.edit_char = 65;
+    PaletteEditorMemory colors;
+    // Character 65 cleared but for its top-left pixel; colour 1 made (3, 0, 40).
+    DriverRun r = d.run(
+        "nomouse\npress DELETE\npress UP\npress UP\npress UP\npress UP\n"
+        "press UP\npress UP\npress LEFT\npress LEFT\npress LEFT\npress SPACE\n"
+        "press ESC",
+        [&](Toolkit& tk) { char_editor(tk, t.charset, chars); });
+    ASSERT_EQ(r.end, RunEnd::RETURNED);
+    r = d.run("nomouse\npress RIGHT\npress R\npress R\npress R\npress ALT+B\npress ALT+B\npress Q",
+              [&](Toolkit& tk) { palette_editor(tk, t.palette, colors); });
+    ASSERT_EQ(r.end, RunEnd::RETURNED);
+
+    WorldFileHooks hooks;
+    t.store.store_current();
+    ASSERT_EQ(save_world(t.ctx, hooks, "LOOK.KWT", false), 0);
+    load_default_charset_and_palette(t.charset, t.palette);
+    ASSERT_NE(t.charset.get_char_row(65, 0), 0x80);
+    ASSERT_EQ(load_world(t.ctx, hooks, "LOOK.KWT", PASSWORD_NONE, false), 0);
+
+    std::array<uint8_t, GLYPH_ROWS> expected{};
+    expected[0] = 0x80;
+    std::array<uint8_t, GLYPH_ROWS> glyph{};
+    t.charset.get_glyph(65, glyph);
+    EXPECT_EQ(glyph, expected);
+    EXPECT_EQ(t.palette.get_rgb(1), (Rgb6{3, 0, 40}));
+    EXPECT_EQ(t.palette.get_rgb(2), DEFAULT_PALETTE[2]);
+}
+
+}  // namespace
+}  // namespace kw
