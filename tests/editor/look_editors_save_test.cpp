@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "editor/char_editor.h"
 #include "editor/palette_editor.h"
@@ -47,6 +48,32 @@ TEST(LookEditors, TheEditsAreSavedWithTheWorld) {
     EXPECT_EQ(glyph, expected);
     EXPECT_EQ(t.palette.get_rgb(1), (Rgb6{3, 0, 40}));
     EXPECT_EQ(t.palette.get_rgb(2), DEFAULT_PALETTE[2]);
+}
+
+}  // namespace
+}  // namespace kw
+
+namespace kw {
+namespace {
+
+// F1 in each editor opens its own topic, and closing gives the caller's
+// context back.
+TEST(LookEditors, HelpTopics) {
+    ToolkitDriver d;
+    d.toolkit.help_opener = &d.help;
+    d.toolkit.help.context = 72;
+    CharEditorMemory chars;
+    PaletteEditorMemory colors;
+    DriverRun r = d.run("nomouse\npress F1\npress ESC",
+                        [&](Toolkit& tk) { char_editor(tk, d.charset, chars); });
+    ASSERT_EQ(r.end, RunEnd::RETURNED);
+    r = d.run("nomouse\npress F1\npress ESC",
+              [&](Toolkit& tk) { palette_editor(tk, d.palette, colors); });
+    ASSERT_EQ(r.end, RunEnd::RETURNED);
+    EXPECT_EQ(d.help.topics, (std::vector<uint16_t>{CHAR_EDITOR_HELP, PALETTE_EDITOR_HELP}));
+    EXPECT_EQ(d.toolkit.help.context, 72);
+    EXPECT_EQ(d.toolkit.help.depth, 0);
+    EXPECT_EQ(d.beeps, 0);
 }
 
 }  // namespace
