@@ -3,7 +3,11 @@
 // brings them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "editor/char_editor.h"
@@ -74,6 +78,67 @@ TEST(LookEditors, HelpTopics) {
     EXPECT_EQ(d.toolkit.help.context, 72);
     EXPECT_EQ(d.toolkit.help.depth, 0);
     EXPECT_EQ(d.beeps, 0);
+}
+
+}  // namespace
+}  // namespace kw
+
+namespace kw {
+namespace {
+
+// Random keys and clicks anywhere, the character selector included: each
+// editor closes on Esc with the screen, the window stack and the help
+// contexts as they were, and the palette stays within its levels.
+std::string random_script(uint32_t seed) {
+    static const char* const KEYS[] = {
+        "UP",       "DOWN",     "LEFT",      "RIGHT", "SPACE", "TAB",   "EQUALS",
+        "MINUS",    "ENTER",    "DELETE",    "N",     "M",     "F",     "ALT+UP",
+        "ALT+DOWN", "ALT+LEFT", "ALT+RIGHT", "F2",    "F3",    "F4",    "F5",
+        "R",        "G",        "B",         "A",     "ALT+R", "ALT+G", "ALT+B",
+        "ALT+A",    "ALT+D",    "0",         "X",     "HOME",  "PGDN",  "SHIFT+EQUALS"};
+    std::mt19937 rng(seed);
+    std::string s = "nomouse\n";
+    for (int i = 0; i < 400; ++i) {
+        if (rng() % 3 == 0) {
+            s += "click " + std::to_string(rng() % 80) + " " + std::to_string(rng() % 25) + "\n";
+        } else {
+            s += "press ";
+            s += KEYS[rng() % std::size(KEYS)];
+            s += "\n";
+        }
+        s += "wait 20\n";
+    }
+    return s + "press ESC\nwait 20\npress ESC\nwait 20\npress ESC\n";
+}
+
+TEST(LookEditors, RandomKeysAndClicksLeaveTheScreenAsItWas) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        ToolkitDriver d;
+        d.palette.init_palette();
+        const std::string blank = d.dump();
+        CharEditorMemory chars;
+        PaletteEditorMemory colors;
+        DriverRun r =
+            d.run(random_script(seed), [&](Toolkit& tk) { char_editor(tk, d.charset, chars); });
+        EXPECT_EQ(r.end, RunEnd::RETURNED);
+        EXPECT_EQ(r.dump, blank);
+        // The keys reached the editor: some glyph has changed.
+        std::array<uint8_t, CHARSET_SIZE> fresh{};
+        Charset untouched(d.platform.display);
+        std::copy(untouched.bytes().begin(), untouched.bytes().end(), fresh.begin());
+        EXPECT_FALSE(std::equal(fresh.begin(), fresh.end(), d.charset.bytes().begin()));
+        r = d.run(random_script(seed + 100),
+                  [&](Toolkit& tk) { palette_editor(tk, d.palette, colors); });
+        EXPECT_EQ(r.end, RunEnd::RETURNED);
+        EXPECT_EQ(r.dump, blank);
+        EXPECT_EQ(d.toolkit.windows.depth, 0);
+        EXPECT_EQ(d.toolkit.help.depth, 0);
+        for (int c = 0; c < TEXT_COLORS; ++c) {
+            const Rgb6 rgb = d.palette.get_rgb(c);
+            EXPECT_LE(std::max({rgb.r, rgb.g, rgb.b}), 63);
+        }
+    }
 }
 
 }  // namespace
