@@ -121,6 +121,14 @@ void Charset::set_charset(std::span<const uint8_t, CHARSET_SIZE> glyphs) {
     upload_charset();
 }
 
+void ascii_glyph(uint8_t ch, std::span<uint8_t, GLYPH_ROWS> out) {
+    std::memcpy(out.data(), ascii_charset().data() + size_t{ch} * GLYPH_ROWS, GLYPH_ROWS);
+}
+
+void default_glyph(uint8_t ch, std::span<uint8_t, GLYPH_ROWS> out) {
+    std::memcpy(out.data(), default_charset().data() + size_t{ch} * GLYPH_ROWS, GLYPH_ROWS);
+}
+
 void Charset::set_default_charset() {
     set_charset(default_charset());
 }

@@ -22,6 +22,11 @@ namespace kw {
 
 class Files;
 
+// One glyph of a built-in set as the program ships it (the character editor's
+// way back to a shape).
+void ascii_glyph(uint8_t ch, std::span<uint8_t, GLYPH_ROWS> out);
+void default_glyph(uint8_t ch, std::span<uint8_t, GLYPH_ROWS> out);
+
 class Charset {
 public:
     // The buffer starts as the default set; nothing is sent until asked.

@@ -63,5 +63,26 @@ TEST(ScreenTool, RunsAScreenFromAScriptAndPrintsItsDump) {
     EXPECT_NE(r.err.find("bad.txt:1"), std::string::npos) << r.err;
 }
 
+TEST(ScreenTool, TheLookEditorsRunAsAtTheProgramsStart) {
+    ScratchDirectory dir;
+    // The character editor starts at character 1 and returns it; one drawn
+    // pixel shows in the grid and the row's value.
+    std::ofstream(dir.path + "/chars.txt") << "nomouse\npress DELETE\npress TAB\npress RIGHT\n";
+    ToolRun r = kwtool(dir.path, "screen chars --keys chars.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "kwtool screen: waiting for input\n");
+    EXPECT_EQ(dump_cells(r.out, 4, 40, 24), "Current char-     (#001)");
+    EXPECT_EQ(dump_cells(r.out, 11, 17, 21), "024 │······████······");
+    std::ofstream(dir.path + "/chars_q.txt") << "nomouse\npress EQUALS\npress Q\n";
+    r = kwtool(dir.path, "screen chars --keys chars_q.txt");
+    EXPECT_EQ(r.err, "kwtool screen: result 2\n");
+    // The palette editor on colour 0, red raised once.
+    std::ofstream(dir.path + "/palette.txt") << "nomouse\npress R\n";
+    r = kwtool(dir.path, "screen palette --keys palette.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dump_cells(r.out, 5, 52, 10), "Color #00-");
+    EXPECT_EQ(dump_cells(r.out, 6, 52, 10), " Red 01/63");
+}
+
 }  // namespace
 }  // namespace kw

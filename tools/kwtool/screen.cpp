@@ -8,7 +8,8 @@
 //
 // Kinds: "message" (an error box offering F, E, O and F1, code 0D01, with the
 // text as message), "confirm" and "yesno" (the two-button questions), "char"
-// and "color" (the selectors, starting at 65 and 0x1F), "meter" (the
+// and "color" (the selectors, starting at 65 and 0x1F), "chars" and
+// "palette" (the character and palette editors, as at the program's start), "meter" (the
 // progress meter half-way, with the text as title), "password" (the prompt).
 //
 // The exit status is 0, 1 when the script cannot be read or has an error,
@@ -21,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/char_editor.h"
+#include "editor/palette_editor.h"
 #include "services/error_box.h"
 #include "tools/kwtool/commands.h"
 #include "ui/dialog.h"
@@ -33,10 +36,11 @@ namespace kw::tool {
 namespace {
 
 constexpr const char* USAGE =
-    "usage: kwtool screen message|confirm|yesno|char|color|meter|password "
+    "usage: kwtool screen message|confirm|yesno|char|color|chars|palette|meter|password "
     "[--keys SCRIPT] [--text TEXT]\n";
 
-std::function<int(Toolkit&)> screen_of(std::string_view kind, const std::string& text) {
+std::function<int(Toolkit&)> screen_of(std::string_view kind, const std::string& text,
+                                       ToolkitDriver& d) {
     if (kind == "message")
         return [text](Toolkit& tk) {
             MessageBox box(tk);
@@ -51,6 +55,18 @@ std::function<int(Toolkit&)> screen_of(std::string_view kind, const std::string&
         return [text](Toolkit& tk) { return ask_yes_no(tk, text.empty() ? "Quit?" : text); };
     if (kind == "char") return [](Toolkit& tk) { return choose_char(tk, 65); };
     if (kind == "color") return [](Toolkit& tk) { return choose_color(tk, 0x1F, false); };
+    // The editors of the look, each with the memory of a fresh program run.
+    if (kind == "chars")
+        return [&d](Toolkit& tk) {
+            CharEditorMemory memory;
+            return char_editor(tk, d.charset, memory);
+        };
+    if (kind == "palette")
+        return [&d](Toolkit& tk) {
+            PaletteEditorMemory memory;
+            palette_editor(tk, d.palette, memory);
+            return 0;
+        };
     if (kind == "meter")
         return [text](Toolkit& tk) {
             meter_open(tk, text.empty() ? "Loading..." : text, 1, 2);
@@ -83,7 +99,8 @@ int screen_command(int argc, char** argv) {
             return 2;
         }
     }
-    const std::function<int(Toolkit&)> screen = screen_of(kind, text);
+    ToolkitDriver d;
+    const std::function<int(Toolkit&)> screen = screen_of(kind, text, d);
     if (!screen) {
         std::fputs(USAGE, stderr);
         return 2;
@@ -105,7 +122,6 @@ int screen_command(int argc, char** argv) {
             return 1;
         }
     }
-    ToolkitDriver d;
     int result = 0;
     const DriverRun run = d.run(script, [&](Toolkit& tk) { result = screen(tk); });
     std::fwrite(run.dump.data(), 1, run.dump.size(), stdout);
