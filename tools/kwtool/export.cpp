@@ -68,23 +68,7 @@ int export_command(int argc, char** argv) {
         std::fprintf(stderr, "kwtool export: %s\n", hw.failure());
         return 1;
     }
-    if (!hw.load(world_path, PASSWORD_NONE, false)) {
-        std::fprintf(stderr, "kwtool export: %s: %s\n", world_path.c_str(),
-                     hw.last_report().c_str());
-        return 1;
-    }
-    World& world = hw.world();
-    if (world.protection_mode != NO_PROTECTION && !password_text(world.password).empty()) {
-        if (password_opt->empty()) {
-            std::fprintf(stderr, "kwtool export: %s is protected; give --password\n",
-                         world_path.c_str());
-            return 1;
-        }
-        if (!same_password(password, password_text(world.password))) {
-            std::fprintf(stderr, "kwtool export: %s: Invalid password\n", world_path.c_str());
-            return 1;
-        }
-    }
+    if (!hw.load_unlocked("export", world_path, !password_opt->empty(), password)) return 1;
     const bool of_board =
         *kind == PieceKind::BOARD || *kind == PieceKind::ANSI || *kind == PieceKind::TEXT;
     if (!of_board) board = 0;

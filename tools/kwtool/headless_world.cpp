@@ -1,5 +1,7 @@
 #include "tools/kwtool/headless_world.h"
 
+#include <cstdio>
+
 #include "game/board_entry.h"
 #include "game/game_start.h"
 
@@ -67,6 +69,26 @@ bool HeadlessWorld::save(std::string_view path, bool saved_game) {
     int result = 1;
     return quietly([&] { result = save_world(ctx(), file_hooks_, path, saved_game); }) &&
            result == 0;
+}
+
+bool HeadlessWorld::load_unlocked(const char* command, const std::string& path, bool password_given,
+                                  const std::string& password) {
+    if (!load(path, PASSWORD_NONE, false)) {
+        std::fprintf(stderr, "kwtool %s: %s: %s\n", command, path.c_str(), last_report().c_str());
+        return false;
+    }
+    const World& w = world();
+    if (w.protection_mode == NO_PROTECTION || password_text(w.password).empty()) return true;
+    if (!password_given) {
+        std::fprintf(stderr, "kwtool %s: %s is protected; give --password\n", command,
+                     path.c_str());
+        return false;
+    }
+    if (!same_password(password, password_text(w.password))) {
+        std::fprintf(stderr, "kwtool %s: %s: Invalid password\n", command, path.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool HeadlessWorld::load(std::string_view path, uint8_t password_mode, bool saved_game) {

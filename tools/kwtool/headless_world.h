@@ -58,6 +58,11 @@ public:
     // (game/game_start.h).
     [[nodiscard]] bool start_game_on_board(int board);
     [[nodiscard]] bool store_current();
+    // Loads a world a command works on, saying on the error output why it
+    // could not: the load's report, or a protected world without its password
+    // (given: whether --password was on the command line) or with a wrong one.
+    [[nodiscard]] bool load_unlocked(const char* command, const std::string& path,
+                                     bool password_given, const std::string& password);
     [[nodiscard]] bool save(std::string_view path, bool saved_game = false);
     [[nodiscard]] bool load(std::string_view path, uint8_t password_mode, bool saved_game);
 
