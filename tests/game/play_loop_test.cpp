@@ -40,8 +40,6 @@ struct LabelLog {
     std::vector<std::string> sent;
 };
 
-constexpr const char* QUIT = "press ESC\npress ENTER\n";
-
 TEST(PlayLoop, EscAsksAndOnlyOkQuits) {
     struct Case {
         const char* keys;
