@@ -278,36 +278,6 @@ struct WorldParts {
     std::vector<uint8_t> global_program = {EMPTY_PROGRAM.begin(), EMPTY_PROGRAM.end()};
 };
 
-class Appender {
-public:
-    explicit Appender(std::vector<uint8_t>& out) : out_(out) {}
-    void u8(uint8_t v) { out_.push_back(v); }
-    void u16(uint16_t v) {
-        u8(static_cast<uint8_t>(v & 0xFF));
-        u8(static_cast<uint8_t>(v >> 8));
-    }
-    void u32(uint32_t v) {
-        u16(static_cast<uint16_t>(v & 0xFFFF));
-        u16(static_cast<uint16_t>(v >> 16));
-    }
-    void bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        out_.insert(out_.end(), b, b + n);
-    }
-    size_t position() const { return out_.size(); }
-    void put_u16_at(size_t at, uint16_t v) {
-        out_[at] = static_cast<uint8_t>(v & 0xFF);
-        out_[at + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    void put_u32_at(size_t at, uint32_t v) {
-        put_u16_at(at, static_cast<uint16_t>(v & 0xFFFF));
-        put_u16_at(at + 2, static_cast<uint16_t>(v >> 16));
-    }
-
-private:
-    std::vector<uint8_t>& out_;
-};
-
 std::vector<uint8_t> build_world(const WorldParts& w, uint8_t mode, const std::string& password) {
     std::vector<uint8_t> file;
     Appender out(file);

@@ -5,10 +5,12 @@
 // marks itself failed and writes nothing more.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <vector>
 
 namespace kw {
 
@@ -110,6 +112,47 @@ private:
     std::span<uint8_t> bytes_;
     size_t pos_ = 0;
     bool ok_ = true;
+};
+
+// A writer that grows its vector: for files whose size is known only once
+// they are written (a world, a board). Sizes and offsets known later are
+// patched in with the put_*_at calls; a record goes through a ByteWriter
+// into a buffer of its exact size.
+class Appender {
+public:
+    explicit Appender(std::vector<uint8_t>& out) : out_(out) {}
+    size_t position() const { return out_.size(); }
+    void u8(uint8_t v) { out_.push_back(v); }
+    void u16(uint16_t v) {
+        u8(static_cast<uint8_t>(v & 0xFF));
+        u8(static_cast<uint8_t>(v >> 8));
+    }
+    void u32(uint32_t v) {
+        u16(static_cast<uint16_t>(v & 0xFFFF));
+        u16(static_cast<uint16_t>(v >> 16));
+    }
+    void bytes(const void* data, size_t n) {
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        out_.insert(out_.end(), p, p + n);
+    }
+    void put_u16_at(size_t at, uint16_t v) {
+        out_[at] = static_cast<uint8_t>(v & 0xFF);
+        out_[at + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    void put_u32_at(size_t at, uint32_t v) {
+        put_u16_at(at, static_cast<uint16_t>(v & 0xFFFF));
+        put_u16_at(at + 2, static_cast<uint16_t>(v >> 16));
+    }
+    template <size_t N, typename Fn>
+    void record(Fn&& write) {
+        std::array<uint8_t, N> buf{};
+        ByteWriter w(buf);
+        write(w);
+        bytes(buf.data(), N);
+    }
+
+private:
+    std::vector<uint8_t>& out_;
 };
 
 }  // namespace kw

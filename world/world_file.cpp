@@ -52,42 +52,6 @@ void report_error(Context& ctx, const std::string& message, uint16_t code) {
 
 // ---------------------------------------------------------------------------
 // A growing file image, written little-endian byte by byte.
-class Appender {
-public:
-    explicit Appender(std::vector<uint8_t>& out) : out_(out) {}
-    size_t position() const { return out_.size(); }
-    void u8(uint8_t v) { out_.push_back(v); }
-    void u16(uint16_t v) {
-        u8(static_cast<uint8_t>(v & 0xFF));
-        u8(static_cast<uint8_t>(v >> 8));
-    }
-    void u32(uint32_t v) {
-        u16(static_cast<uint16_t>(v & 0xFFFF));
-        u16(static_cast<uint16_t>(v >> 16));
-    }
-    void bytes(const void* data, size_t n) {
-        const uint8_t* p = static_cast<const uint8_t*>(data);
-        out_.insert(out_.end(), p, p + n);
-    }
-    void put_u32_at(size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) out_[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-    void put_u16_at(size_t at, uint16_t v) {
-        out_[at] = static_cast<uint8_t>(v & 0xFF);
-        out_[at + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    // A record written through a ByteWriter into a buffer of its exact size.
-    template <size_t N, typename Fn>
-    void record(Fn&& write) {
-        std::array<uint8_t, N> buf{};
-        ByteWriter w(buf);
-        write(w);
-        bytes(buf.data(), N);
-    }
-
-private:
-    std::vector<uint8_t>& out_;
-};
 
 // ---------------------------------------------------------------------------
 // Everything a file holds apart from the boards' bytes, read and checked
