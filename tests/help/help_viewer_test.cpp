@@ -279,7 +279,7 @@ class OpenerTest : public ::testing::Test {
 protected:
     void write_help(const std::vector<uint8_t>& bytes) {
         ASSERT_TRUE(d.platform.files.set_current_directory(::testing::TempDir()));
-        File f = d.platform.files.create("kw_opener_help.fil");
+        File f = d.platform.files.create(help_name);
         ASSERT_TRUE(f.write(bytes));
     }
     std::vector<uint8_t> two_documents() {
@@ -299,11 +299,15 @@ protected:
         });
     }
     ToolkitDriver d;
+    // One file per test: the tests run in parallel in the same directory.
+    const std::string help_name = std::string("kw_opener_") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                  ".fil";
 };
 
 TEST_F(OpenerTest, FollowsJumpsAcrossDocumentsAndPutsTheScreenBack) {
     write_help(two_documents());
-    HelpFileOpener opener(d.toolkit, d.platform.files, "kw_opener_help.fil");
+    HelpFileOpener opener(d.toolkit, d.platform.files, help_name);
     install_help(d.toolkit, opener);
     d.screen.clear_page('.', 0x21, 0);
     const std::string before = d.dump();
@@ -338,7 +342,7 @@ TEST_F(OpenerTest, AMissingOrDamagedFileOrTopicBeeps) {
     EXPECT_EQ(open("nomouse", 0, missing).end, RunEnd::RETURNED);
     EXPECT_EQ(d.beeps, 1);
 
-    HelpFileOpener opener(d.toolkit, d.platform.files, "kw_opener_help.fil");
+    HelpFileOpener opener(d.toolkit, d.platform.files, help_name);
     install_help(d.toolkit, opener);
     EXPECT_EQ(open("nomouse", 50, opener).end, RunEnd::RETURNED);   // no document
     EXPECT_EQ(open("nomouse", 900, opener).end, RunEnd::RETURNED);  // past the table
