@@ -6,7 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/editor_keys.h"
+#include "editor/editor_tools.h"
+#include "editor/settings_pages.h"
 #include "editor/thing_params.h"
+#include "editor/world_commands.h"
 #include "game/cell_ops.h"
 #include "platform/expanded_memory.h"
 #include "platform/memory_budget.h"
@@ -31,35 +35,6 @@
 namespace kw {
 
 namespace {
-
-// Extended keys by their scan codes, as get_key gives them (negated).
-enum EditorKey : int {
-    KEY_ALT_A = -30,
-    KEY_ALT_B = -48,
-    KEY_ALT_D = -32,
-    KEY_ALT_E = -18,
-    KEY_ALT_F = -33,
-    KEY_ALT_I = -23,
-    KEY_ALT_L = -38,
-    KEY_ALT_M = -50,
-    KEY_ALT_N = -49,
-    KEY_ALT_O = -24,
-    KEY_ALT_P = -25,
-    KEY_ALT_R = -19,
-    KEY_ALT_S = -31,
-    KEY_ALT_W = -17,
-    KEY_ALT_X = -45,
-    KEY_ALT_Y = -21,
-    KEY_ALT_Z = -44,
-    KEY_ALT_8 = -127,
-    KEY_F2 = -60,
-    KEY_F3 = -61,
-    KEY_F10 = -68,
-    KEY_SHIFT_F1 = -84,
-    KEY_SHIFT_F4 = -87,
-    KEY_ALT_LEFT = -155,
-    KEY_ALT_RIGHT = -157,
-};
 
 constexpr FrameColors STATUS_FRAME{0x19, 0x10, 0x18};
 constexpr FrameColors INFO_FRAME{0x4C, 0x40, 0x46};
@@ -947,6 +922,10 @@ void WorldEditor::command(int key) {
         show_things(KEY_SHIFT_F1 - key);
         return;
     }
+    // The command groups that live in files of their own.
+    if (run_world_command(*this, key)) return;
+    if (run_settings_command(*this, key)) return;
+    if (run_tool_command(*this, key)) return;
     // The commands whose screens are not part of the editor yet.
     switch (key) {
         case 'L':

@@ -72,6 +72,11 @@ public:
 
     EditorState& state() { return state_; }
     const EditorState& state() const { return state_; }
+    // What the command groups in files of their own work on.
+    Context& context() { return ctx_; }
+    Toolkit& toolkit() { return tk_; }
+    EditorHooks& hooks() { return hooks_; }
+    Board& board();
 
 private:
     void command(int key);
@@ -91,7 +96,6 @@ private:
     void mark_cursor();
     void unmark_cursor();
     void place_info_box();
-    Board& board();
 
     Context& ctx_;
     Toolkit& tk_;
