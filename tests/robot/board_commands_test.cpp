@@ -11,6 +11,7 @@
 
 #include "robot/board_rules.h"
 #include "robot/program_format.h"
+#include "tests/support/hostile_program.h"
 #include "tests/support/random_board.h"
 #include "tests/support/robot_world.h"
 #include "world/world_ops.h"
@@ -715,39 +716,11 @@ TEST(BoardCommands, HostileParametersOnRandomBoards) {
         }
         rw.place_player(static_cast<int>(rng() % b.header.board_width),
                         static_cast<int>(rng() % b.header.board_height));
-        std::vector<uint8_t> program{PROGRAM_START};
-        const int lines = 1 + static_cast<int>(rng() % 12);
-        for (int l = 0; l < lines; ++l) {
-            const uint8_t c = commands[rng() % std::size(commands)];
-            LineBuilder line(c);
-            for (int n = 1; const uint8_t k = command_param_kind(c, n); ++n) {
-                const uint32_t r = static_cast<uint32_t>(rng());
-                if (k == KIND_STRING ||
-                    ((r & 0x10000) && (k == KIND_NUMBER || k == KIND_CHAR || k == KIND_COLOR))) {
-                    static const char* texts[] = {"n",   "nsewi", "bot", "x",
-                                                  "ALL", "&x&",   "",    "e e"};
-                    line.string(texts[r % std::size(texts)]);
-                } else {
-                    line.immediate(static_cast<uint16_t>((r & 0x20000) ? r : r % 300));
-                }
-            }
-            if (!line.finish()) continue;
-            program.insert(program.end(), line.bytes().begin(), line.bytes().end());
-        }
-        program.push_back(PROGRAM_END);
-        const int s = rw.add_robot(static_cast<int>(rng() % b.header.board_width),
-                                   static_cast<int>(rng() % b.header.board_height), "end", "bot");
-        if (s == 0) continue;
-        if (rw.memory.resize_item(ItemKind::ROBOT, s, static_cast<uint32_t>(program.size())) != 0)
-            continue;
-        std::copy(program.begin(), program.end(), rw.memory.program(s).begin());
+        HostileLines lines{commands, {"n", "nsewi", "bot", "x", "ALL", "&x&", "", "e e"}, 300};
+        const std::vector<uint8_t> program = hostile_program(rng, lines);
         // Every third round the global robot, which has no cell, runs it too.
-        if (round % 3 == 0 && rw.memory.resize_item(ItemKind::ROBOT, GLOBAL_ROBOT,
-                                                    static_cast<uint32_t>(program.size())) == 0) {
-            std::copy(program.begin(), program.end(), rw.memory.program(GLOBAL_ROBOT).begin());
-            rw.robot(GLOBAL_ROBOT).used = 1;
-            rw.robot(GLOBAL_ROBOT).program_position = 1;
-        }
+        const int s = add_hostile_robot(rw, rng, program, round % 3 == 0);
+        if (s == 0) continue;
         counter_table_write(*rw.world, "x", static_cast<int16_t>(rng()));
         rw.cycles(4);
         int players = 0;

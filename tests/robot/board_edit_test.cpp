@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "robot/program_format.h"
+#include "tests/support/hostile_program.h"
 #include "tests/support/random_board.h"
 #include "tests/support/robot_world.h"
 #include "world/board_store.h"
@@ -791,7 +792,6 @@ void kind_off(Board& b, size_t i) {
 // players, and no two cells may come to name one robot, scroll or sensor
 // record, nor a cell name a record that is not in use.
 TEST(BoardEdit, HostileParametersOnRandomBoards) {
-    constexpr uint8_t KIND_NUMBER = 1, KIND_STRING = 3, KIND_CHAR = 4, KIND_COLOR = 5;
     const uint8_t commands[] = {118, 119, 120, 121, 122, 131, 132, 135, 201, 235,
                                 236, 237, 239, 240, 241, 242, 243, 245, 246, 247,
                                 140, 141, 142, 193, 194, 195, 196, 197, 198};
@@ -816,38 +816,12 @@ TEST(BoardEdit, HostileParametersOnRandomBoards) {
         }
         rw.place_player(static_cast<int>(rng() % b.header.board_width),
                         static_cast<int>(rng() % b.header.board_height));
-        std::vector<uint8_t> program{PROGRAM_START};
-        const int lines = 1 + static_cast<int>(rng() % 12);
-        for (int l = 0; l < lines; ++l) {
-            const uint8_t c = commands[rng() % std::size(commands)];
-            LineBuilder line(c);
-            for (int n = 1; const uint8_t k = command_param_kind(c, n); ++n) {
-                const uint32_t r = static_cast<uint32_t>(rng());
-                if (k == KIND_STRING ||
-                    ((r & 0x10000) && (k == KIND_NUMBER || k == KIND_CHAR || k == KIND_COLOR))) {
-                    static const char* texts[] = {
-                        "n", "a long text running past the edge", "x", "&x&", "", "e e"};
-                    line.string(texts[r % std::size(texts)]);
-                } else {
-                    line.immediate(static_cast<uint16_t>((r & 0x20000) ? r : r % 300));
-                }
-            }
-            if (!line.finish()) continue;
-            program.insert(program.end(), line.bytes().begin(), line.bytes().end());
-        }
-        program.push_back(PROGRAM_END);
-        const int s = rw.add_robot(static_cast<int>(rng() % b.header.board_width),
-                                   static_cast<int>(rng() % b.header.board_height), "end", "bot");
+        HostileLines lines{
+            commands, {"n", "a long text running past the edge", "x", "&x&", "", "e e"}, 300};
+        const std::vector<uint8_t> program = hostile_program(rng, lines);
+        // Every third round the global robot, which has no cell, runs it too.
+        const int s = add_hostile_robot(rw, rng, program, round % 3 == 0);
         if (s == 0) continue;
-        if (rw.memory.resize_item(ItemKind::ROBOT, s, static_cast<uint32_t>(program.size())) != 0)
-            continue;
-        std::copy(program.begin(), program.end(), rw.memory.program(s).begin());
-        if (round % 3 == 0 && rw.memory.resize_item(ItemKind::ROBOT, GLOBAL_ROBOT,
-                                                    static_cast<uint32_t>(program.size())) == 0) {
-            std::copy(program.begin(), program.end(), rw.memory.program(GLOBAL_ROBOT).begin());
-            rw.robot(GLOBAL_ROBOT).used = 1;
-            rw.robot(GLOBAL_ROBOT).program_position = 1;
-        }
         counter_table_write(*rw.world, "x", static_cast<int16_t>(rng()));
         rw.cycles(3);
         ASSERT_LE(count(rw, PLAYER), 1);

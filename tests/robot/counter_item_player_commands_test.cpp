@@ -16,6 +16,7 @@
 #include "robot/program_format.h"
 #include "screen/keyboard.h"
 #include "sound/speaker.h"
+#include "tests/support/hostile_program.h"
 #include "tests/support/random_board.h"
 #include "tests/support/robot_world.h"
 #include "world/board_store.h"
@@ -777,7 +778,6 @@ TEST(PlayerCommands, HostileParametersOnRandomBoards) {
         63,  66,  67,  87,  88,  89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  109, 115,
         126, 127, 128, 129, 130, 136, 137, 138, 141, 142, 143, 146, 147, 148, 149, 150, 151,
         152, 168, 169, 170, 171, 172, 173, 180, 184, 185, 186, 187, 217, 218, 219, 220, 238};
-    constexpr uint8_t KIND_NUMBER = 1, KIND_STRING = 3, KIND_CHAR = 4, KIND_COLOR = 5;
     std::mt19937 rng(1515);
     for (int round = 0; round < 200; ++round) {
         RobotWorld rw(20, 10);
@@ -793,38 +793,11 @@ TEST(PlayerCommands, HostileParametersOnRandomBoards) {
         }
         rw.place_player(static_cast<int>(rng() % b.header.board_width),
                         static_cast<int>(rng() % b.header.board_height));
-        std::vector<uint8_t> program{PROGRAM_START};
-        const int lines = 1 + static_cast<int>(rng() % 12);
-        for (int l = 0; l < lines; ++l) {
-            const uint8_t c = commands[rng() % std::size(commands)];
-            LineBuilder line(c);
-            for (int n = 1; const uint8_t k = command_param_kind(c, n); ++n) {
-                const uint32_t r = static_cast<uint32_t>(rng());
-                if (k == KIND_STRING ||
-                    ((r & 0x10000) && (k == KIND_NUMBER || k == KIND_CHAR || k == KIND_COLOR))) {
-                    static const char* texts[] = {"n",     "bot", "x",   "ALL",
-                                                  "&x&&x", "",    "e e", "score"};
-                    line.string(texts[r % std::size(texts)]);
-                } else {
-                    line.immediate(static_cast<uint16_t>((r & 0x20000) ? r : r % 500));
-                }
-            }
-            if (!line.finish()) continue;
-            program.insert(program.end(), line.bytes().begin(), line.bytes().end());
-        }
-        program.push_back(PROGRAM_END);
-        const int s = rw.add_robot(static_cast<int>(rng() % b.header.board_width),
-                                   static_cast<int>(rng() % b.header.board_height), "end", "bot");
+        HostileLines lines{commands, {"n", "bot", "x", "ALL", "&x&&x", "", "e e", "score"}, 500};
+        const std::vector<uint8_t> program = hostile_program(rng, lines);
+        // Every third round the global robot, which has no cell, runs it too.
+        const int s = add_hostile_robot(rw, rng, program, round % 3 == 0);
         if (s == 0) continue;
-        if (rw.memory.resize_item(ItemKind::ROBOT, s, static_cast<uint32_t>(program.size())) != 0)
-            continue;
-        std::copy(program.begin(), program.end(), rw.memory.program(s).begin());
-        if (round % 3 == 0 && rw.memory.resize_item(ItemKind::ROBOT, GLOBAL_ROBOT,
-                                                    static_cast<uint32_t>(program.size())) == 0) {
-            std::copy(program.begin(), program.end(), rw.memory.program(GLOBAL_ROBOT).begin());
-            rw.robot(GLOBAL_ROBOT).used = 1;
-            rw.robot(GLOBAL_ROBOT).program_position = 1;
-        }
         counter_table_write(*rw.world, "x", static_cast<int16_t>(rng()));
         rw.cycles(4);
         const Board& now = rw.world->board;

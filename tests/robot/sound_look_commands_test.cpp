@@ -19,6 +19,7 @@
 #include "screen/charset_palette.h"
 #include "sound/note_string.h"
 #include "sound/speaker.h"
+#include "tests/support/hostile_program.h"
 #include "tests/support/random_board.h"
 #include "tests/support/robot_world.h"
 #include "tests/support/test_context.h"
@@ -597,42 +598,18 @@ TEST(SoundLookCommands, HostileLinesDoNoHarm) {
     const uint8_t commands[] = {38,  39,  40,  41,  42,  43,  44,  45,  46,  48,
                                 49,  123, 144, 157, 199, 200, 204, 205, 206, 210,
                                 211, 212, 213, 214, 215, 216, 222, 224, 233};
-    constexpr uint8_t KIND_NUMBER = 1, KIND_STRING = 3, KIND_CHAR = 4;
     std::mt19937 rng(1812);
     for (int round = 0; round < 150; ++round) {
         LookWorld lw;
         lw.write_file("a.chr", pattern_bytes(rng() % 5000, 1));
         lw.write_file("a.pal", pattern_bytes(rng() % 60, 2));
         std::filesystem::create_directories(std::filesystem::path(lw.dir.path) / "d.pal");
-        std::vector<uint8_t> program{PROGRAM_START};
-        const int lines = 1 + static_cast<int>(rng() % 12);
-        for (int l = 0; l < lines; ++l) {
-            const uint8_t c = commands[rng() % std::size(commands)];
-            LineBuilder line(c);
-            for (int n = 1; const uint8_t k = command_param_kind(c, n); ++n) {
-                const uint32_t r = static_cast<uint32_t>(rng());
-                if (k == KIND_STRING || ((r & 0x10000) && (k == KIND_NUMBER || k == KIND_CHAR))) {
-                    static const std::string texts[] = {"a.chr",
-                                                        "a.pal",
-                                                        "d.pal",
-                                                        "&x&",
-                                                        "",
-                                                        "../a.pal",
-                                                        "/etc/passwd",
-                                                        "x*",
-                                                        "*",
-                                                        "&",
-                                                        "cdefgab&s.sam&c_d",
-                                                        std::string(200, 'q')};
-                    line.string(texts[r % std::size(texts)]);
-                } else {
-                    line.immediate(static_cast<uint16_t>((r & 0x20000) ? r : r % 300));
-                }
-            }
-            if (!line.finish()) continue;
-            program.insert(program.end(), line.bytes().begin(), line.bytes().end());
-        }
-        program.push_back(PROGRAM_END);
+        HostileLines lines{commands,
+                           {"a.chr", "a.pal", "d.pal", "&x&", "", "../a.pal", "/etc/passwd", "x*",
+                            "*", "&", "cdefgab&s.sam&c_d", std::string(200, 'q')},
+                           300,
+                           false};
+        const std::vector<uint8_t> program = hostile_program(rng, lines);
         const int slot = find_free_robot(lw.rw.world->board, true);
         ASSERT_EQ(
             lw.rw.memory.resize_item(ItemKind::ROBOT, slot, static_cast<uint32_t>(program.size())),
