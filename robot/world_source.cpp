@@ -71,46 +71,6 @@ struct BoardParts {
     std::vector<SensorRecord> sensors;
 };
 
-void code_layer(std::vector<uint8_t>& out, uint16_t width, uint16_t height,
-                const std::vector<uint8_t>& cells) {
-    auto put16 = [&](uint16_t v) {
-        out.push_back(static_cast<uint8_t>(v & 0xFF));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    put16(width);
-    put16(height);
-    int pending = -1;
-    int count = 0;
-    auto flush = [&]() {
-        if (pending < 0) return;
-        if (count == 1 && pending < 128) {
-            out.push_back(static_cast<uint8_t>(pending));
-        } else {
-            out.push_back(static_cast<uint8_t>(count + 128));
-            out.push_back(static_cast<uint8_t>(pending));
-        }
-    };
-    const size_t total = static_cast<size_t>(width) * height;
-    for (size_t i = 0; i < total; ++i) {
-        int v = cells[i];
-        if (v == pending) {
-            if (count == MAX_RUN - 1) {
-                out.push_back(static_cast<uint8_t>(MAX_RUN + 128));
-                out.push_back(static_cast<uint8_t>(v));
-                pending = -1;
-                count = 0;
-            } else {
-                ++count;
-            }
-        } else {
-            flush();
-            pending = v;
-            count = 1;
-        }
-    }
-    flush();
-}
-
 template <size_t N, typename Write>
 void put_record(std::vector<uint8_t>& out, Write write) {
     std::array<uint8_t, N> bytes{};
@@ -126,15 +86,16 @@ std::vector<uint8_t> build_board(const BoardParts& b) {
         out.push_back(0);
         out.push_back(b.overlay_mode);
         if (b.overlay_mode != 0) {
-            code_layer(out, b.width, b.height, b.layers[OVERLAY_CHAR]);
-            code_layer(out, b.width, b.height, b.layers[OVERLAY_COLOR]);
+            append_packed_layer(out, b.width, b.height, b.layers[OVERLAY_CHAR]);
+            append_packed_layer(out, b.width, b.height, b.layers[OVERLAY_COLOR]);
         } else {
             const size_t total = static_cast<size_t>(b.width) * b.height;
-            code_layer(out, b.width, b.height, std::vector<uint8_t>(total, 32));
-            code_layer(out, b.width, b.height, std::vector<uint8_t>(total, 7));
+            append_packed_layer(out, b.width, b.height, std::vector<uint8_t>(total, 32));
+            append_packed_layer(out, b.width, b.height, std::vector<uint8_t>(total, 7));
         }
     }
-    for (int l = LEVEL_ID; l <= UNDER_PARAM; ++l) code_layer(out, b.width, b.height, b.layers[l]);
+    for (int l = LEVEL_ID; l <= UNDER_PARAM; ++l)
+        append_packed_layer(out, b.width, b.height, b.layers[l]);
     put_record<BOARD_HEADER_SIZE>(out, [&](ByteWriter& w) { write_board_header(w, b.header); });
     out.push_back(static_cast<uint8_t>(b.robots.size()));
     for (const RobotPart& r : b.robots) {
@@ -310,20 +271,7 @@ std::vector<uint8_t> build_world(const WorldParts& w, uint8_t mode, const std::s
     out.bytes(w.palette.data(), w.palette.size());
     const size_t global_at = out.position();
     out.u32(0);
-    if (w.custom_sfx_on) {
-        out.u8(0);
-        const size_t total_at = out.position();
-        out.u16(0);
-        uint16_t total = 0;
-        for (const auto& text : w.custom_sfx) {
-            uint8_t length = static_cast<uint8_t>(strnlen(text, SFX_FIELD - 1) + 1);
-            out.u8(length);
-            out.bytes(text, length - 1u);
-            out.u8(0);
-            total = static_cast<uint16_t>(total + length + 1);
-        }
-        out.put_u16_at(total_at, total);
-    }
+    if (w.custom_sfx_on) append_custom_sfx(out, w.custom_sfx);
     out.u8(static_cast<uint8_t>(w.board_count));
     const uint32_t p = static_cast<uint32_t>(out.position());
     for (int n = 0; n < w.board_count; ++n) out.bytes(w.board_names[n], BOARD_NAME_FIELD);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "world/little_endian.h"
 #include "world/records.h"
 #include "world/robot_memory.h"
 #include "world/world.h"
@@ -222,6 +223,19 @@ bool read_layer(In& in, BoardHeader& h, std::array<uint8_t, LAYER_SIZE>& layer) 
 }
 
 }  // namespace
+
+void append_packed_layer(std::vector<uint8_t>& out, uint16_t width, uint16_t height,
+                         std::span<const uint8_t> cells) {
+    Appender a(out);
+    a.u16(width);
+    a.u16(height);
+    code_runs(
+        Area{width, height}, width, [&](int i) { return cells[static_cast<size_t>(i)]; },
+        [&](int count, uint8_t v) {
+            if (count != 0) a.u8(static_cast<uint8_t>(count + 128));
+            a.u8(v);
+        });
+}
 
 uint32_t packed_layer_size(const Board& board, const std::array<uint8_t, LAYER_SIZE>& layer) {
     return layer_size(stored_area(board.header), board.header.array_width,

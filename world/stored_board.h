@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "world/byte_stream.h"
 
@@ -29,6 +30,11 @@ enum UnpackResult : int {
     UNPACK_NO_ROBOT_MEMORY = 4,  // a program or text found no room in robot memory
     UNPACK_BAD_BOARD = 5,        // truncated, or sizes or counts the board cannot hold
 };
+
+// Appends one packed layer of width x height cells (row by row) as a stored
+// board holds it: the size, then the runs.
+void append_packed_layer(std::vector<uint8_t>& out, uint16_t width, uint16_t height,
+                         std::span<const uint8_t> cells);
 
 // Bytes of a layer of the current board in packed form (4 + the runs).
 uint32_t packed_layer_size(const Board& board, const std::array<uint8_t, 10000>& layer);

@@ -459,6 +459,21 @@ void apply_file(Context& ctx, WorldFileHooks& hooks, const FileImage& f, File& f
 
 }  // namespace
 
+void append_custom_sfx(Appender& out, const char (&sfx)[SFX_COUNT][SFX_FIELD]) {
+    out.u8(SFX_BLOCK_MARKER);
+    const size_t total_at = out.position();
+    out.u16(0);
+    uint16_t total = 0;
+    for (const auto& text : sfx) {
+        uint8_t length = static_cast<uint8_t>(strnlen(text, SFX_FIELD - 1) + 1);
+        out.u8(length);
+        out.bytes(text, length - 1u);
+        out.u8(0);
+        total = static_cast<uint16_t>(total + length + 1);
+    }
+    out.put_u16_at(total_at, total);
+}
+
 uint16_t world_version(std::span<const uint8_t, 3> magic) {
     if (magic[0] != 'K') return 0;
     if (magic[1] >= 2 && magic[1] <= 9) return static_cast<uint16_t>(magic[1] * 256 + magic[2]);
@@ -592,20 +607,7 @@ std::vector<uint8_t> file_front(Context& ctx, int board_count, bool is_saved_gam
     const size_t global_position_at = out.position();
     out.u32(0);
 
-    if (world.custom_sfx_on) {
-        out.u8(SFX_BLOCK_MARKER);
-        const size_t total_at = out.position();
-        out.u16(0);
-        uint16_t total = 0;
-        for (const auto& text : world.custom_sfx) {
-            uint8_t length = static_cast<uint8_t>(strnlen(text, SFX_FIELD - 1) + 1);
-            out.u8(length);
-            out.bytes(text, length - 1u);
-            out.u8(0);
-            total = static_cast<uint16_t>(total + length + 1);
-        }
-        out.put_u16_at(total_at, total);
-    }
+    if (world.custom_sfx_on) append_custom_sfx(out, world.custom_sfx);
 
     // The board table: positions follow from where the names start.
     out.u8(static_cast<uint8_t>(board_count));

@@ -23,6 +23,7 @@
 
 namespace kw {
 
+class Appender;
 struct Context;
 class PasswordPrompt;
 class ProgressMeter;
@@ -33,6 +34,11 @@ constexpr int SFX_FIELD = 69;  // a 68-character note string and its 0
 
 constexpr uint16_t FILE_VERSION = 0x0209;  // 2.9, what this program writes
 constexpr uint16_t OLDEST_WORLD_VERSION = 0x0205;
+
+// Appends the custom sound-effect block as a world file holds it: the block
+// marker, the total length, then each effect as a length byte, its text and
+// a 0.
+void append_custom_sfx(Appender& out, const char (&sfx)[SFX_COUNT][SFX_FIELD]);
 
 // The version a magic decodes to (major × 256 + minor), 0 when unrecognised.
 uint16_t world_version(std::span<const uint8_t, 3> magic);
