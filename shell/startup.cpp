@@ -247,7 +247,8 @@ void Program::build_paths(const ProgramLocation& where) {
         paths_.config_file = config_location(*files, paths_.program_dir, where.user_config_dir);
     }
     if (services_.configuration) services_.configuration->set_config_path(paths_.config_file);
-    if (services_.help) services_.help->set_help_file(paths_.help_file.string());
+    if (services_.help)
+        services_.help->set_help_file(paths_.help_file.string(), owners_.ctx().world);
 }
 
 // Step 7: 350 scan lines give the 8 x 14 cells.

@@ -28,6 +28,8 @@
 
 namespace kw {
 
+struct World;
+
 class PlayerPrompts;
 
 struct Platform;
@@ -67,8 +69,12 @@ public:
     virtual void set_help_context(uint8_t topic) = 0;
     // Shows help on a topic until the user leaves it.
     virtual void context_help(uint8_t topic) = 0;
-    // Where the help file is, once start-up has found the program directory.
-    virtual void set_help_file(const std::string& path) { (void)path; }
+    // Where the help file is, once start-up has found the program directory,
+    // and the world whose scroll colours the help window takes.
+    virtual void set_help_file(const std::string& path, World* world) {
+        (void)path;
+        (void)world;
+    }
 };
 
 // The tick calls the player (TickListener::tick) from the timer's start on.

@@ -22,11 +22,12 @@ bool ToolkitWindows::draw_window(int x1, int y1, int x2, int y2, WindowColors co
 
 ToolkitHelp::ToolkitHelp(Toolkit& tk, Files* files) : tk_(tk), files_(files) {}
 
-void ToolkitHelp::set_help_file(const std::string& path) {
+void ToolkitHelp::set_help_file(const std::string& path, World* world) {
     if (!files_ || path.empty()) return;
     printer_ = std::make_unique<FilePrinter>(*files_);
     opener_ = std::make_unique<HelpFileOpener>(tk_, *files_, path);
     opener_->printer = printer_.get();
+    opener_->world = world;
     install_help(tk_, *opener_);
 }
 

@@ -32,8 +32,9 @@ public:
     void set_help_context(uint8_t topic) override;
     void context_help(uint8_t topic) override;
     // Makes the help file's opener the toolkit's (F1 opens it from then on)
-    // and Alt+P print to the printer file of the current directory.
-    void set_help_file(const std::string& path) override;
+    // and Alt+P print to the printer file of the current directory; the
+    // window takes the scroll colours of the world, when there is one.
+    void set_help_file(const std::string& path, World* world) override;
 
 private:
     Toolkit& tk_;

@@ -16,6 +16,7 @@
 #include "tests/support/screen_fixture.h"
 #include "ui/headless_driver.h"
 #include "ui/key_input.h"
+#include "world/world.h"
 
 namespace kw {
 namespace {
@@ -333,6 +334,30 @@ TEST_F(OpenerTest, FollowsJumpsAcrossDocumentsAndPutsTheScreenBack) {
     const DriverRun r = open("nomouse\npress DOWN\npress ENTER", 0, opener);
     EXPECT_EQ(r.end, RunEnd::SCRIPT_ENDED);
     EXPECT_EQ(current(r), "Contents");
+}
+
+TEST_F(OpenerTest, TheWindowTakesTheWorldsScrollColours) {
+    write_help(two_documents());
+    HelpFileOpener opener(d.toolkit, d.platform.files, help_name);
+    const std::string plain = open("nomouse", 0, opener).dump;
+    // A world at its default colours looks as no world does.
+    World world;
+    opener.world = &world;
+    EXPECT_EQ(open("nomouse", 0, opener).dump, plain);
+    // Changed colours: the frame is drawn in the world's own.
+    world.game.scroll_colors = {0x1F, 0x17, 0x10, 0x1F, 0x1C};
+    const std::string coloured = open("nomouse", 0, opener).dump;
+    ASSERT_NE(coloured, plain);
+    const auto count = [](const std::string& dump, const char* color) {
+        int n = 0;
+        for (int row = 0; row < 25; ++row) {
+            const std::string colors = dump_colors(dump, row, 0, 80);
+            for (size_t i = 0; i + 1 < colors.size(); i += 2) n += colors.compare(i, 2, color) == 0;
+        }
+        return n;
+    };
+    for (const char* old : {"8F", "87", "8E"}) EXPECT_EQ(count(coloured, old), 0) << old;
+    EXPECT_EQ(count(coloured, "1F"), count(plain, "8F"));
 }
 
 TEST_F(OpenerTest, AMissingOrDamagedFileOrTopicBeeps) {
