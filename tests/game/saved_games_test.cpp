@@ -277,6 +277,31 @@ TEST(SavedGames, RestoreGameAsTheTitleScreenCallsIt) {
     EXPECT_EQ(p.t.store.entry(p.world.current_board).kind, STORE_CURRENT);
 }
 
+// A saved game cut short anywhere, header or boards, is refused whole before
+// anything of the game in progress is touched: it goes on as it was, with
+// its robots, counters and boards, never a mix of the two games.
+TEST(SavedGames, AFileCutAnywhereLeavesTheGameAsItWas) {
+    PlayWorld p;
+    p.world.counters[COUNTER_GEMS].value = 5;
+    ASSERT_NE(p.add_robot(2, 2, "end\n"), 0);
+    p.play("press F9");
+    const std::vector<uint8_t> good = file_bytes(p, "SAVED.SAV");
+    ASSERT_GT(good.size(), 200u);
+    for (size_t cut = 1; cut < good.size(); cut += 97) {
+        SCOPED_TRACE(cut);
+        PlayWorld q;
+        write_bytes(q, "SAVED.SAV", std::vector<uint8_t>(good.begin(), good.begin() + cut));
+        q.world.counters[COUNTER_GEMS].value = 9;
+        ASSERT_NE(q.add_robot(3, 3, "end\n"), 0);
+        bool first_frame = false;
+        ASSERT_EQ(restore_game(q.ctx, "SAVED.SAV", first_frame), RestoreResult::KEPT);
+        EXPECT_EQ(q.t.store.entry(q.world.current_board).kind, STORE_CURRENT);
+        EXPECT_EQ(q.counter("GEMS"), 9);
+        EXPECT_EQ(q.world.board.level_id[q.at(3, 3)], ROBOT);
+        EXPECT_NE(q.world.board.level_id[q.at(2, 2)], ROBOT);
+    }
+}
+
 // The default world end to end: started on its first board, walked, saved,
 // walked on, quick loaded back to where the save was, the menu opened and
 // closed, and quit.
