@@ -56,6 +56,19 @@ std::string text_row(const std::string& dump, int row) {
     return dump.substr(at, dump.find('\n', at) - at);
 }
 
+// The character of one cell as UTF-8 (the dump has one code point a cell).
+std::string cell_text(const std::string& dump, int row, int column) {
+    const std::string line = text_row(dump, row);
+    int cell = 0;
+    for (size_t i = 0; i < line.size(); ++cell) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (cell == column) return line.substr(i, length);
+        i += length;
+    }
+    return {};
+}
+
 struct Cell {
     uint8_t id, color, param;
     bool operator==(const Cell&) const = default;
@@ -143,6 +156,8 @@ TEST_F(EditorSession, LoadTestPlayAndLeave) {
     // Alt+T plays the board: the game screen, no editor menus.
     const std::string playing = run_editor(load + "press ALT+T\nwait 500\n");
     EXPECT_EQ(playing.find(EDITOR_MENUS), std::string::npos) << playing;
+    // The gem at (3, 3) in the viewport, whose corner is at (3, 2).
+    EXPECT_EQ(cell_text(playing, 5, 6), "\u2666") << playing;
     // Esc and the question's OK end the test: the editor again, on board 1,
     // and the test file is gone.
     const std::string back =
