@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/world_editor.h"
 #include "game/cell_ops.h"
@@ -304,6 +305,25 @@ TEST(WorldCommands, LoadOpensTheFirstBoardOfTheChosenWorld) {
     EXPECT_EQ(rig.state().mode, MODE_CURRENT);
 }
 
+TEST(WorldCommands, LoadKeepsAParkedBufferAndFallsBackToBoardZero) {
+    Rig rig;
+    // The world's first board is not in the file: board 0 is opened.
+    write_world(rig, "NOFIRST.KWT", [](Context& ctx) {
+        put(ctx.world->board, 6, 6, GEM, 0x0A, 0);
+        ctx.world->header.first_board = 7;
+    });
+    rig.run("press INSERT\npress L\npress ENTER", [](WorldEditor& e) {
+        const int slot = find_free_robot(e.board(), true);
+        std::strcpy(e.board().robots[slot].name, "carried");
+        put(e.board(), 0, 0, ROBOT, 0x0C, static_cast<uint8_t>(slot));
+    });
+    EXPECT_EQ(rig.world().current_board, 0);
+    EXPECT_EQ(id_at(rig.board(), 6, 6), GEM);
+    EXPECT_EQ(rig.state().buffer_id, ROBOT);
+    EXPECT_EQ(rig.state().buffer_param, 0);
+    EXPECT_STREQ(rig.board().robots[0].name, "carried");
+}
+
 TEST(WorldCommands, LoadOfAnUnsavedWorldAsksFirst) {
     Rig rig;
     write_world(rig, "SMALL.KWT", small_world);
@@ -522,7 +542,9 @@ TEST(WorldCommands, TestPlayComesBackToTheWorldAsItWas) {
     EXPECT_STREQ(rig.world().board_names[0], "Start");
     EXPECT_EQ(rig.world().file_name, "MINE.KWT");
     EXPECT_EQ(id_at(rig.board(), 2, 2), ROBOT);
+    EXPECT_EQ(rig.state().buffer_id, ROBOT);
     EXPECT_EQ(rig.state().buffer_param, 0);
+    EXPECT_STREQ(rig.board().robots[0].name, "held") << "the parked robot came through";
     EXPECT_TRUE(rig.t.platform.files.list("test_*").empty()) << "the test file is deleted";
 }
 
@@ -656,6 +678,77 @@ TEST(WorldCommands, LevelOnlyKeysDoNothingWhileTheOverlayIsEdited) {
     rig.hooks = &play;
     rig.run("press ALT+T", [](WorldEditor& e) { e.state().mode = MODE_OVERLAY; });
     EXPECT_EQ(play.board_seen, 0);
+}
+
+// The forms of the commands, where their coordinates put their parts: the
+// frame's corners, the title centred on the top row, the elements at their
+// places inside the frame.
+TEST(WorldCommands, FormsStandWhereTheyAreLaidOut) {
+    struct Text {
+        int row, column;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::string keys;
+        int x1, y1, x2, y2;
+        std::vector<Text> texts;
+    };
+    const Case cases[] = {
+        {"save world",
+         "press S",
+         10,
+         8,
+         69,
+         14,
+         {{8, 35, "Save World"},
+          {10, 15, "Save world as: "},
+          {12, 25, " OK "},
+          {12, 47, " Cancel "}}},
+        {"protection",
+         "type \"*\"",
+         15,
+         6,
+         64,
+         17,
+         {{6, 31, "Password protection"},
+          {8, 18, "(\u2022) No protection"},
+          {9, 18, "( ) No-save protection (anti-ripoff)"},
+          {10, 18, "( ) No-edit protection"},
+          {11, 18, "( ) No-play protection"},
+          {13, 18, "Password: "},
+          {15, 27, " OK "},
+          {15, 43, " Cancel "}}},
+        {"character set",
+         "press ALT+A",
+         26,
+         7,
+         53,
+         15,
+         {{7, 34, "Character set"},
+          {9, 29, "(\u2022) Kwarthel default"},
+          {10, 29, "( ) ASCII set"},
+          {11, 29, "( ) Blank set"},
+          {13, 30, " OK "},
+          {13, 39, " Cancel "}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        DriverRun r = rig.run(c.keys);
+        EXPECT_EQ(dump_cells(r.dump, c.y1, c.x1, 1), "\u250c");
+        EXPECT_EQ(dump_cells(r.dump, c.y1, c.x2, 1), "\u2510");
+        EXPECT_EQ(dump_cells(r.dump, c.y2, c.x1, 1), "\u2514");
+        EXPECT_EQ(dump_cells(r.dump, c.y2, c.x2, 1), "\u2518");
+        EXPECT_EQ(dump_colors(r.dump, c.y1, c.x1, 1), "1F");
+        EXPECT_EQ(dump_colors(r.dump, c.y2, c.x2, 1), "10");
+        for (const Text& t : c.texts) {
+            const std::string_view text(t.text);
+            int cells = 0;
+            for (unsigned char ch : text) cells += (ch & 0xC0) != 0x80;
+            EXPECT_EQ(dump_cells(r.dump, t.row, t.column, cells), text);
+        }
+    }
 }
 
 TEST(WorldCommands, WorldFileNames) {
