@@ -168,6 +168,10 @@ TEST_F(EditorSession, LoadTestPlayAndLeave) {
     EXPECT_NE(text_row(back, 14).find("Board:      1"), std::string::npos) << back;
     EXPECT_TRUE(s.t.platform.files.list("test_*").empty());
 
+    // With a change not saved, Esc asks first.
+    const std::string asked = run_editor(load + "press RIGHT\npress SPACE\npress ESC\nwait 50\n");
+    EXPECT_NE(asked.find("Exit: World has not been saved, are you sure?"), std::string::npos)
+        << asked;
     // Esc leaves the editor for the title screen.
     const std::string left = run_editor(load + "press ESC\nwait 500\n");
     EXPECT_EQ(left.find(EDITOR_MENUS), std::string::npos) << left;
