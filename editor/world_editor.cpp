@@ -905,12 +905,6 @@ void WorldEditor::command(int key) {
                 save_screenshot(*ctx_.platform->files, tk_.screen, *ctx_.charset, *tk_.palette);
             }
             return;
-        case KEY_ALT_T:
-            park_buffer();
-            if (!hooks_.test_world()) tk_.error_beep();
-            state_.redraw_all();
-            state_.restore_palette = true;
-            return;
         case KEY_ESC: escape(); return;
         default: break;
     }

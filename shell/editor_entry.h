@@ -1,7 +1,7 @@
 // The title screen's way into the world editor, with what the editor reaches
-// elsewhere in the program: the scroll editor of the help code for signs and
-// scrolls. Test play and the robot editor are not there yet, so the editor
-// refuses them with its beep.
+// elsewhere in the program: the play loop for test play, and the scroll
+// editor of the help code for signs and scrolls. The robot editor is not
+// there yet, so the editor refuses it with its beep.
 #pragma once
 
 #include "editor/editor_hooks.h"
@@ -20,6 +20,7 @@ private:
     class Hooks : public EditorHooks {
     public:
         Hooks(Toolkit& tk, Context& ctx) : tk_(tk), ctx_(ctx) {}
+        bool test_world() override;
         bool edit_scroll(int slot) override;
 
     private:
