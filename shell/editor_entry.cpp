@@ -12,7 +12,7 @@ constexpr int SCROLL_EDIT = 2;
 }  // namespace
 
 void ProgramEditor::run_editor(Context& ctx) {
-    Hooks hooks(tk_, ctx);
+    Hooks hooks(tk_, ctx, tool_memory_);
     run_world_editor(ctx, tk_, &hooks);
 }
 

@@ -658,7 +658,7 @@ TEST(WorldEditorCommands, TestPlayParksTheBufferAndRefusesWithoutAPlayLoop) {
 
 TEST(WorldEditorCommands, KeysOfScreensNotBuiltYetBeepAndChangeNothing) {
     for (const char* key : {"L", "S", "A", "B", "D", "V", "X", "I", "G", "F", "F2", "ALT+B",
-                            "ALT+Z", "ALT+O", "ALT+I", "ALT+X", "ALT+C", "ALT+E", "ALT+N"}) {
+                            "ALT+Z", "ALT+O", "ALT+N"}) {
         SCOPED_TRACE(key);
         EditorRig rig;
         DriverRun r = rig.run(std::string("nomouse\npress ") + key);
