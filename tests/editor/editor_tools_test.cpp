@@ -604,5 +604,25 @@ TEST(EditorTools, CustomSoundEffectsAreSavedAndHeard) {
     EXPECT_NEAR(frequency_of(w.left, *start + 200, *start + 20000), 428, 428 * 0.02);
 }
 
+// The whole program: the tools' memory outlives each visit to the editor, so
+// the character editor opens again on the character it was left on.
+TEST(EditorToolsInTheProgram, TheCharacterEditorOpensWhereItWasLeft) {
+    ToolsRig rig;
+    rig.save("WALK.KWT");
+    // A configuration of the current form: no device, speaker on, speed 4.
+    rig.write("given.cfg", std::string("\x7e\0\0\0\x01\x04\x02\xff\xff\xff\0\xff\0\x08\x08", 15));
+    rig.write("keys.txt",
+              "at 10 press SPACE\nwait 1500\npress E\nwait 100\npress ALT+C\nwait 20\n"
+              "press EQUALS\nwait 20\npress EQUALS\nwait 20\npress ESC\nwait 20\npress ESC\n"
+              "wait 1500\npress E\nwait 100\npress ALT+C\nwait 50\n");
+    const int status = test::kwtool(rig.t.dir.path,
+                                    "session --dir . --keys keys.txt --seed 7 --text out.txt "
+                                    "--result result.json --config given.cfg -- -lWALK");
+    ASSERT_EQ(status, 0) << test::text_of(rig.file("stderr.txt"));
+    const std::string dump = test::text_of(rig.file("out.txt"));
+    EXPECT_EQ(dump_cells(dump, 4, 40, 13), "Current char-") << dump;
+    EXPECT_EQ(dump_cells(dump, 4, 60, 3), "003") << dump;
+}
+
 }  // namespace
 }  // namespace kw
