@@ -168,8 +168,8 @@ void export_menu(WorldEditor& editor) {
     int result = 1;
     switch (EXPORT_KINDS[row]) {
         case PieceKind::BOARD:
-            // The board's records are written as they stand; the buffer's
-            // own copy is never part of the board.
+            // As whenever the board is stored: a buffer that names one of
+            // its records takes its own copy first.
             editor.park_buffer();
             result = export_board(ctx, *name);
             break;
@@ -374,12 +374,18 @@ void place_imported_picture(WorldEditor& editor) {
 bool run_tool_command(WorldEditor& editor, int key) {
     EditorState& s = editor.state();
     const bool level = !s.overlay_editing();
+    // Files are read and written, and their failures reported, only where
+    // the program has both.
+    const Context& ctx = editor.context();
+    const bool files = ctx.reporter && ctx.platform && ctx.platform->files;
     switch (key) {
         case KEY_ALT_X:
-            if (level) export_menu(editor);
+            if (level && files) export_menu(editor);
+            if (level && !files) editor.toolkit().error_beep();
             break;
         case KEY_ALT_I:
-            if (level) import_menu(editor);
+            if (level && files) import_menu(editor);
+            if (level && !files) editor.toolkit().error_beep();
             break;
         case KEY_ALT_C:
             if (level) open_char_editor(editor);
@@ -391,7 +397,7 @@ bool run_tool_command(WorldEditor& editor, int key) {
         case KEY_ALT_B:
             // Blocks are the drawing commands'; only the placing mode's end is here.
             if (s.base_mode() != MODE_IMPORT) return false;
-            place_imported_picture(editor);
+            if (files) place_imported_picture(editor);
             return true;
         default: return false;
     }
