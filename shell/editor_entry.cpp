@@ -20,7 +20,7 @@ constexpr int TEST_DEBUG_LEVEL = 5;
 }  // namespace
 
 void ProgramEditor::run_editor(Context& ctx) {
-    Hooks hooks(tk_, ctx);
+    Hooks hooks(tk_, ctx, tool_memory_);
     run_world_editor(ctx, tk_, &hooks);
 }
 

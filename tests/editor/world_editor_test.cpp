@@ -657,8 +657,7 @@ TEST(WorldEditorCommands, TestPlayParksTheBufferAndRefusesWithoutAPlayLoop) {
 }
 
 TEST(WorldEditorCommands, KeysOfScreensNotBuiltYetBeepAndChangeNothing) {
-    for (const char* key :
-         {"X", "I", "G", "F", "F2", "ALT+B", "ALT+O", "ALT+I", "ALT+X", "ALT+C", "ALT+E"}) {
+    for (const char* key : {"X", "I", "G", "F", "F2", "ALT+B", "ALT+O"}) {
         SCOPED_TRACE(key);
         EditorRig rig;
         DriverRun r = rig.run(std::string("nomouse\npress ") + key);
