@@ -21,6 +21,7 @@
 #include "help/help_source.h"
 #include "help/help_topics.h"
 #include "robot/assembler.h"
+#include "robot/command_table_data.h"
 #include "tests/support/kwtool_runner.h"
 
 namespace kw {
@@ -283,6 +284,43 @@ TEST(HelpCheck, TheShippedHelpIsClean) {
     EXPECT_EQ(test::kwtool(dir, "help-check"), 0);
     EXPECT_EQ(test::kwtool(dir, "help-check /nonexistent/kwt_help.fil"), 1);
     EXPECT_EQ(test::kwtool(dir, "help-check a b"), 2);
+}
+
+// Every command with a text form is described in the shipped help: a run of
+// %syntax lines must be followed by a line of text that says what they do (not
+// a link, an anchor, another directive or the heading of an example), so a
+// command that shows only its syntax, or none, is reported by its number.
+TEST(HelpContent, EveryCommandIsDescribed) {
+    std::set<unsigned> described;
+    std::set<unsigned> syntax_only;
+    for (const auto& entry : std::filesystem::directory_iterator(KW_HELP_SOURCE_DIR)) {
+        if (entry.path().extension() != ".txt") continue;
+        std::ifstream in(entry.path());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        lines.emplace_back();
+        std::vector<unsigned> run;
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            if (line.starts_with("%syntax ")) {
+                run.push_back(static_cast<unsigned>(std::stoul(line.substr(8))));
+                continue;
+            }
+            if (run.empty()) continue;
+            const bool text = !line.empty() &&
+                              std::string_view("%:><$").find(line[0]) == std::string_view::npos &&
+                              !lines[i + 1].starts_with("%example");
+            (text ? described : syntax_only).insert(run.begin(), run.end());
+            run.clear();
+        }
+        syntax_only.insert(run.begin(), run.end());
+    }
+    for (const command_table_detail::CommandRow& row : command_table_detail::ROWS) {
+        if (row.notation.empty()) continue;
+        EXPECT_TRUE(described.contains(row.number))
+            << "command " << unsigned(row.number) << " (" << row.notation << ")"
+            << (syntax_only.contains(row.number) ? " has only its syntax" : " is missing");
+    }
 }
 
 TEST(HelpContent, EveryExampleAssembles) {
