@@ -657,7 +657,7 @@ TEST(WorldEditorCommands, TestPlayParksTheBufferAndRefusesWithoutAPlayLoop) {
 }
 
 TEST(WorldEditorCommands, KeysOfScreensNotBuiltYetBeepAndChangeNothing) {
-    for (const char* key : {"L", "S", "A", "B", "D", "V", "X", "I", "G", "F", "F2", "ALT+B",
+    for (const char* key : {"L", "S", "A", "B", "D", "V", "F", "F2", "ALT+B",
                             "ALT+Z", "ALT+O", "ALT+I", "ALT+X", "ALT+C", "ALT+E", "ALT+N"}) {
         SCOPED_TRACE(key);
         EditorRig rig;

@@ -1,0 +1,534 @@
+// The editor's settings pages driven by key scripts on the headless driver:
+// each page as the screen shows it, what each stores (read back through a
+// saved world), and the rebuilding of the layers when a board's size or
+// shape changes.
+#include "editor/settings_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "editor/board_resize.h"
+#include "editor/editor_keys.h"
+#include "editor/thing_table_pages.h"
+#include "editor/world_editor.h"
+#include "game/cell_ops.h"
+#include "tests/support/screen_fixture.h"
+#include "tests/support/test_context.h"
+#include "ui/headless_driver.h"
+#include "world/board_store.h"
+#include "world/things.h"
+#include "world/world_file.h"
+#include "world/world_ops.h"
+
+namespace kw {
+namespace {
+
+// An editor on a test's owners, run from a key script. setup runs after the
+// editor's entry and before the main loop reads the first key.
+struct EditorRig {
+    TestContext t;
+    ToolkitDriver d;
+    std::optional<WorldEditor> editor;
+    EditorHooks* hooks = nullptr;
+
+    DriverRun run(const std::string& script,
+                  const std::function<void(WorldEditor&)>& setup = nullptr) {
+        return d.run(script, [&](Toolkit& tk) {
+            t.ctx.toolkit = &tk;
+            editor.emplace(t.ctx, tk, hooks);
+            editor->enter();
+            if (setup) setup(*editor);
+            editor->main_loop();
+        });
+    }
+    World& world() { return *t.world; }
+    Board& board() { return t.world->board; }
+    EditorState& state() { return editor->state(); }
+
+    // Saves the world and loads it back, so that what a page stored is
+    // checked in the world files; board 0 is current again afterwards.
+    void save_and_reload() {
+        WorldFileHooks hooks_;
+        t.store.store_current();
+        ASSERT_EQ(save_world(t.ctx, hooks_, "SETTINGS.KWT", false), 0);
+        new_world(t.ctx, true);
+        ASSERT_EQ(load_world(t.ctx, hooks_, "SETTINGS.KWT", PASSWORD_NONE, false), 0);
+        ASSERT_TRUE(t.store.make_current(0));
+    }
+};
+
+std::string keys(std::string_view key, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) {
+        s += "press ";
+        s += key;
+        s += '\n';
+    }
+    return s;
+}
+
+// Makes board `number` exist with a name, board 0 staying current.
+void add_board(TestContext& t, int number, const char* name) {
+    t.store.store_current();
+    t.store.new_board(number, true);
+    std::strcpy(t.world->board_names[number], name);
+    t.store.switch_board(0);
+}
+
+// ---- rebuilding the layers ----
+
+struct Placed {
+    int x;
+    int y;
+    uint8_t id;
+    int slot;
+};
+
+// A 100 x 50 board whose every cell is told apart by its colour and
+// parameter, with objects near the corners and the middle, and the player
+// in the far corner.
+struct ResizeFixture {
+    TestContext t;
+    std::vector<Placed> objects;
+
+    ResizeFixture() {
+        Board& b = t.world->board;
+        set_board_shape(b.header, 2);
+        b.header.board_width = 100;
+        b.header.board_height = 50;
+        clear_layers(b);
+        for (int x = 0; x < 100; ++x) {
+            for (int y = 0; y < 50; ++y) {
+                const int i = cell_index(b, x, y);
+                b.level_id[i] = NORMAL;
+                b.level_color[i] = static_cast<uint8_t>(x);
+                b.level_param[i] = static_cast<uint8_t>(y);
+                b.overlay_char[i] = static_cast<uint8_t>(x + y);
+            }
+        }
+        add(ROBOT, 0, 0);
+        add(PUSHABLE_ROBOT, 59, 19);
+        add(ROBOT, 60, 19);
+        add(SCROLL, 10, 20);
+        add(SIGN, 99, 49);
+        add(SENSOR, 1, 1);
+        add(SENSOR, 70, 40);
+        // A sensor under a boulder, out where small boards end.
+        const int slot = find_free_sensor(b, true);
+        const int i = cell_index(b, 39, 24);
+        b.level_id[i] = BOULDER;
+        b.under_id[i] = SENSOR;
+        b.under_param[i] = static_cast<uint8_t>(slot);
+        objects.push_back({39, 24, SENSOR, slot});
+        const int p = cell_index(b, 98, 48);
+        b.level_id[p] = PLAYER;
+        b.level_color[p] = 27;
+        t.world->game.player_x = 98;
+        t.world->game.player_y = 48;
+    }
+
+    void add(uint8_t id, int x, int y) {
+        Board& b = t.world->board;
+        int slot = 0;
+        if (id == ROBOT || id == PUSHABLE_ROBOT) {
+            slot = find_free_robot(b, true);
+            EXPECT_EQ(t.memory.copy_robot(slot, 0), 0);
+            b.robots[slot].used = 1;
+        } else if (id == SIGN || id == SCROLL) {
+            slot = find_free_scroll(b, true);
+            EXPECT_EQ(t.memory.copy_scroll(slot, 0), 0);
+            b.scrolls[slot].used = 1;
+        } else {
+            slot = find_free_sensor(b, true);
+        }
+        const int i = cell_index(b, x, y);
+        b.level_id[i] = id;
+        b.level_param[i] = static_cast<uint8_t>(slot);
+        objects.push_back({x, y, id, slot});
+    }
+
+    bool used(uint8_t id, int slot) const {
+        const Board& b = t.world->board;
+        if (id == ROBOT || id == PUSHABLE_ROBOT) return b.robots[slot].used != 0;
+        if (id == SIGN || id == SCROLL) return b.scrolls[slot].used != 0;
+        return b.sensors[slot].used != 0;
+    }
+};
+
+// After a rebuild: every cell inside both sizes as it was, every other cell
+// cleared, each object inside kept with its record and each one outside
+// gone with its record, no cell naming a record that is not there, and one
+// player where the game state says.
+void expect_consistent(ResizeFixture& f, int width, int height) {
+    const Board& b = f.t.world->board;
+    std::set<std::pair<int, int>> object_cells;
+    for (const Placed& o : f.objects) object_cells.insert({o.x, o.y});
+    const int pi = cell_index(b, f.t.world->game.player_x, f.t.world->game.player_y);
+    int players = 0;
+    for (int i = 0; i < LAYER_SIZE; ++i) {
+        const int x = i % b.header.array_width;
+        const int y = i / b.header.array_width;
+        const bool on_board = x < width && y < height;
+        if (b.level_id[i] == PLAYER) ++players;
+        if (!on_board || x >= 100 || y >= 50) {
+            ASSERT_TRUE(b.level_id[i] == SPACE || i == pi) << x << "," << y;
+            EXPECT_EQ(b.overlay_char[i], 32) << x << "," << y;
+            EXPECT_EQ(b.under_id[i], SPACE) << x << "," << y;
+            continue;
+        }
+        EXPECT_EQ(b.overlay_char[i], static_cast<uint8_t>(x + y)) << x << "," << y;
+        if (object_cells.count({x, y}) || i == pi || (x == 98 && y == 48)) continue;
+        ASSERT_EQ(b.level_id[i], NORMAL) << x << "," << y;
+        EXPECT_EQ(b.level_color[i], x);
+        EXPECT_EQ(b.level_param[i], y);
+    }
+    EXPECT_EQ(players, 1);
+    EXPECT_EQ(b.level_id[pi], PLAYER);
+    for (const Placed& o : f.objects) {
+        const bool inside = o.x < width && o.y < height;
+        SCOPED_TRACE(std::to_string(o.x) + "," + std::to_string(o.y));
+        if (inside && cell_index(b, o.x, o.y) != pi) {
+            const int i = cell_index(b, o.x, o.y);
+            const bool under = o.id == SENSOR && b.under_id[i] == SENSOR;
+            EXPECT_EQ(under ? b.under_param[i] : b.level_param[i], o.slot);
+            EXPECT_TRUE(f.used(o.id, o.slot));
+        } else if (!inside) {
+            EXPECT_FALSE(f.used(o.id, o.slot));
+        }
+    }
+}
+
+TEST(BoardResize, EveryShapeSmallestAndLargestKeepsTheBoardConsistent) {
+    struct Case {
+        uint8_t shape;
+        int width;
+        int height;
+    };
+    std::vector<Case> cases;
+    for (uint8_t shape = 0; shape < 5; ++shape) {
+        const ShapeSize s = shape_size(shape);
+        cases.push_back({shape, 1, 1});
+        cases.push_back({shape, s.width, s.height});
+        cases.push_back({shape, std::min<int>(60, s.width), std::min<int>(20, s.height)});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shape) + ": " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        ResizeFixture f;
+        BoardHeader& h = f.t.world->board.header;
+        const OldBoardSize old{h.board_width, h.board_height, h.array_width};
+        set_board_shape(h, c.shape);
+        h.board_width = static_cast<uint16_t>(c.width);
+        h.board_height = static_cast<uint16_t>(c.height);
+        std::vector<std::pair<uint8_t, int>> dropped;
+        rebuild_layers(f.t.ctx, old, [&](uint8_t id, uint8_t slot) {
+            dropped.push_back({id, slot});
+        });
+        expect_consistent(f, c.width, c.height);
+        // The caller hears of each record before it goes, once.
+        size_t outside = 0;
+        for (const Placed& o : f.objects) outside += (o.x >= c.width || o.y >= c.height) ? 1 : 0;
+        // On a 1 x 1 board the player, having nowhere else to go, takes the
+        // corner from its robot.
+        if (c.width == 1 && c.height == 1) ++outside;
+        EXPECT_EQ(dropped.size(), outside);
+    }
+}
+
+TEST(BoardResize, ADroppedPlayerGoesToTheFirstSpaceColumnByColumn) {
+    ResizeFixture f;
+    Board& b = f.t.world->board;
+    // Spaces at (3, 7) and (2, 9): the scan goes down column 2 first.
+    b.level_id[cell_index(b, 3, 7)] = SPACE;
+    b.level_id[cell_index(b, 2, 9)] = SPACE;
+    const OldBoardSize old{100, 50, 100};
+    b.header.board_width = 10;
+    b.header.board_height = 10;
+    rebuild_layers(f.t.ctx, old);
+    EXPECT_EQ(f.t.world->game.player_x, 2);
+    EXPECT_EQ(f.t.world->game.player_y, 9);
+    EXPECT_EQ(b.level_id[cell_index(b, 2, 9)], PLAYER);
+    EXPECT_EQ(b.level_color[cell_index(b, 2, 9)], 27);
+}
+
+TEST(BoardResize, WithNoSpaceThePlayerTakesTheLastCellBelowTheObjects) {
+    // A 2 x 2 board, whose corners (0, 0) and (1, 1) already hold the
+    // fixture's robot and sensor: the player takes the last cell of the
+    // column-by-column scan whose id is below 120.
+    struct Case {
+        std::array<uint8_t, 4> ids;  // (0,0) (0,1) (1,0) (1,1)
+        int x;
+        int y;
+    };
+    const Case cases[] = {
+        {{NORMAL, NORMAL, NORMAL, NORMAL}, 1, 0},
+        {{NORMAL, BOULDER, ROBOT, SCROLL}, 0, 1},
+        // Nothing below 120 at all: the corner, whose robot goes.
+        {{ROBOT, SIGN, SENSOR, PUSHABLE_ROBOT}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        ResizeFixture f;
+        Board& b = f.t.world->board;
+        int n = 0;
+        for (int x = 0; x < 2; ++x) {
+            for (int y = 0; y < 2; ++y) {
+                const uint8_t id = c.ids[static_cast<size_t>(n++)];
+                const int i = cell_index(b, x, y);
+                if (b.level_id[i] >= 120) continue;  // the fixture's own object
+                if (id < 120) {
+                    b.level_id[i] = id;
+                } else {
+                    f.add(id, x, y);
+                }
+            }
+        }
+        const OldBoardSize old{100, 50, 100};
+        b.header.board_width = 2;
+        b.header.board_height = 2;
+        rebuild_layers(f.t.ctx, old);
+        EXPECT_EQ(f.t.world->game.player_x, c.x);
+        EXPECT_EQ(f.t.world->game.player_y, c.y);
+        EXPECT_EQ(b.level_id[cell_index(b, c.x, c.y)], PLAYER);
+        if (c.x == 0 && c.y == 0) {
+            // The fixture's robot stood in the corner.
+            EXPECT_FALSE(f.used(ROBOT, f.objects[0].slot));
+        }
+    }
+}
+
+// ---- the pages in the editor ----
+
+// The number a form shows after a label, -1 when the label is not shown.
+int shown_number(const std::string& dump, std::string_view label) {
+    for (int y = 0; y < 25; ++y) {
+        const std::string row = dump_text_row(dump, y);
+        const size_t at = row.find(label);
+        if (at == std::string::npos) continue;
+        size_t i = row.find_first_not_of(' ', at + label.size());
+        if (i == std::string::npos) return -1;
+        return std::atoi(row.c_str() + i);
+    }
+    return -1;
+}
+
+TEST(SettingsPages, BoardExitsShowNoneAndNeverLeadToBoardZero) {
+    EditorRig rig;
+    const auto setup = [&](WorldEditor& e) {
+        add_board(rig.t, 1, "North land");
+        add_board(rig.t, 2, "South land");
+        BoardHeader& h = e.board().header;
+        h.board_exits[0] = NO_BOARD;
+        h.board_exits[1] = 2;
+    };
+    // North: the chooser opens on "(none)", Down picks board 1. South: the
+    // chooser opens on board 2, two Ups pick "(none)". Then OK.
+    DriverRun r = rig.run(
+        "nomouse\npress X\npress ENTER\npress DOWN\npress ENTER\n"
+        "press TAB\npress ENTER\npress UP\npress UP\npress ENTER\n" +
+            keys("TAB", 3) + "press ENTER",
+        setup);
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_EQ(rig.board().header.board_exits[0], 1);
+    EXPECT_EQ(rig.board().header.board_exits[1], NO_BOARD);
+    EXPECT_EQ(rig.board().header.board_exits[2], NO_BOARD);
+    EXPECT_TRUE(rig.state().modified);
+    rig.save_and_reload();
+    EXPECT_EQ(rig.board().header.board_exits[0], 1);
+    EXPECT_EQ(rig.board().header.board_exits[1], NO_BOARD);
+
+    // The same edits left with Esc store nothing.
+    EditorRig esc;
+    r = esc.run("nomouse\npress X\npress ENTER\npress DOWN\npress ENTER\npress ESC",
+                [&](WorldEditor&) { add_board(esc.t, 1, "North land"); });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_EQ(esc.board().header.board_exits[0], NO_BOARD);
+    EXPECT_FALSE(esc.state().modified);
+}
+
+TEST(SettingsPages, BoardInfoStoresEveryFieldOnOk) {
+    EditorRig rig;
+    const std::string edits =
+        "nomouse\npress I\ntype \"Deep Wood\"\npress ENTER\n"
+        // Can shoot off, then Fire burns space off.
+        "press SPACE\npress DOWN\npress DOWN\npress SPACE\npress TAB\n"
+        // Time limit 300; explosions to fire; can't save; static overlay.
+        "press PGUP\npress PGUP\npress PGUP\npress TAB\npress DOWN\npress TAB\npress DOWN\n"
+        "press TAB\npress DOWN\npress DOWN\npress TAB\n";
+    const auto setup = [](WorldEditor& e) {
+        e.context().world->board_names[0][0] = 0;
+        BoardHeader& h = e.board().header;
+        h.explosions_leave = 1;
+        h.save_mode = 0;
+        h.overlay_mode = 0;
+        h.time_limit = 0;
+    };
+    DriverRun r = rig.run(edits + "press ENTER", setup);
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    const auto check = [](World& w, bool stored) {
+        const BoardHeader& h = w.board.header;
+        EXPECT_EQ(std::string(w.board_names[0]), stored ? "Deep Wood" : "");
+        EXPECT_EQ(h.can_shoot, stored ? 0 : 1);
+        EXPECT_EQ(h.can_bomb, 1);
+        EXPECT_EQ(h.fire_burns_space, stored ? 0 : 1);
+        EXPECT_EQ(h.time_limit, stored ? 300 : 0);
+        EXPECT_EQ(h.explosions_leave, stored ? 2 : 1);
+        EXPECT_EQ(h.save_mode, stored ? 1 : 0);
+        EXPECT_EQ(h.overlay_mode, stored ? 2 : 0);
+    };
+    check(rig.world(), true);
+    EXPECT_TRUE(rig.state().modified);
+    rig.save_and_reload();
+    check(rig.world(), true);
+
+    // Cancel (the focus on OK, Tab to Cancel) keeps everything.
+    EditorRig cancel;
+    r = cancel.run(edits + "press TAB\npress ENTER", setup);
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    check(cancel.world(), false);
+    EXPECT_FALSE(cancel.state().modified);
+}
+
+// Alt+P with the focus on the first field: to the board's width takes four
+// Tabs, to OK seven, to Center eight.
+std::string size_page(const std::string& width_keys, const std::string& height_keys,
+                      const std::string& shape_keys) {
+    return "nomouse\npress ALT+P\n" + keys("TAB", 4) + width_keys + "press TAB\n" + height_keys +
+           "press TAB\n" + shape_keys + "press TAB\n";
+}
+
+TEST(SettingsPages, ReducingTheBoardAsksAndDropsWhatLiesOutside) {
+    // 100 x 50 to 60 x 20, with a robot inside and one outside.
+    const std::string script =
+        size_page(keys("ALT+DOWN", 4), keys("ALT+DOWN", 3), "") + "press ENTER\n";
+    const auto setup = [](WorldEditor& e) {
+        Context& ctx = e.context();
+        Board& b = e.board();
+        for (auto [x, y] : {std::pair{59, 19}, std::pair{60, 5}}) {
+            const int slot = find_free_robot(b, true);
+            ASSERT_EQ(ctx.memory->copy_robot(slot, 0), 0);
+            b.level_id[cell_index(b, x, y)] = ROBOT;
+            b.level_param[cell_index(b, x, y)] = static_cast<uint8_t>(slot);
+        }
+        // The buffer names the robot that will go: it is parked first.
+        e.state().buffer_id = ROBOT;
+        e.state().buffer_param = 2;
+        std::strcpy(b.robots[2].name, "Outsider");
+        e.state().cursor_x = 70;
+        e.state().cursor_y = 10;
+    };
+    {
+        EditorRig rig;
+        DriverRun r = rig.run(script, setup);
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_NE(r.dump.find("Reduce board size- Are you sure?"), std::string::npos);
+        EXPECT_EQ(rig.board().header.board_width, 100);  // nothing yet
+    }
+    {
+        // Cancel reopens the form with the values as they were clamped;
+        // Esc then leaves it all as it was.
+        EditorRig rig;
+        DriverRun r = rig.run(script + "press TAB\npress ENTER\n", setup);
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_EQ(shown_number(r.dump, "Board X size:"), 60);
+        EXPECT_EQ(shown_number(r.dump, "Board Y size:"), 20);
+        DriverRun r2 = rig.run(script + "press TAB\npress ENTER\npress ESC\n", setup);
+        ASSERT_EQ(r2.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_EQ(rig.board().header.board_width, 100);
+        EXPECT_EQ(rig.board().header.board_height, 50);
+        EXPECT_EQ(rig.board().robots[2].used, 1);
+    }
+    EditorRig rig;
+    DriverRun r = rig.run(script + "press ENTER\n", setup);
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    Board& b = rig.board();
+    EXPECT_EQ(b.header.board_width, 60);
+    EXPECT_EQ(b.header.board_height, 20);
+    EXPECT_EQ(b.header.board_shape, 2);
+    EXPECT_EQ(b.robots[1].used, 1);
+    EXPECT_EQ(b.robots[2].used, 0);
+    // The buffer's robot lives on in slot 0.
+    EXPECT_EQ(rig.state().buffer_param, 0);
+    EXPECT_EQ(std::string(b.robots[0].name), "Outsider");
+    // The cursor stood beyond the new width; the view and mode start afresh.
+    EXPECT_EQ(rig.state().cursor_x, 0);
+    EXPECT_EQ(rig.state().cursor_y, 10);
+    EXPECT_TRUE(rig.state().modified);
+    rig.save_and_reload();
+    EXPECT_EQ(rig.board().header.board_width, 60);
+    EXPECT_EQ(rig.board().header.board_height, 20);
+    EXPECT_EQ(rig.board().level_id[cell_index(rig.board(), 59, 19)], ROBOT);
+    EXPECT_EQ(rig.board().robots[1].used, 1);
+    EXPECT_EQ(rig.board().robots[2].used, 0);
+}
+
+TEST(SettingsPages, AWideShapeClampsTheHeightBeforeAnythingIsStored) {
+    EditorRig rig;
+    DriverRun r = rig.run(size_page("", "", keys("DOWN", 2)) + "press ENTER\npress ENTER\n",
+                          [](WorldEditor& e) {
+                              e.state().cursor_y = 18;
+                              e.state().view_y = 20;
+                          });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    const BoardHeader& h = rig.board().header;
+    EXPECT_EQ(h.board_shape, 4);
+    EXPECT_EQ(h.array_width, 400);
+    EXPECT_EQ(h.array_height, 25);
+    EXPECT_EQ(h.board_width, 100);
+    EXPECT_EQ(h.board_height, 25);
+    EXPECT_EQ(h.viewport_height, 21);
+    EXPECT_EQ(rig.state().view_y, 0);
+    EXPECT_EQ(rig.state().cursor_y, 0);
+    // The player in the corner stays where he was, now with the new stride.
+    EXPECT_EQ(rig.board().level_id[cell_index(rig.board(), 0, 0)], PLAYER);
+    rig.save_and_reload();
+    EXPECT_EQ(rig.board().header.board_shape, 4);
+    EXPECT_EQ(rig.board().header.board_height, 25);
+}
+
+TEST(SettingsPages, CenterPlacesTheViewportAndOnlyOkStoresIt) {
+    const auto setup = [](WorldEditor& e) {
+        BoardHeader& h = e.board().header;
+        h.viewport_x = 3;
+        h.viewport_y = 2;
+        h.viewport_width = 40;
+        h.viewport_height = 11;
+    };
+    const std::string center = "nomouse\npress ALT+P\n" + keys("TAB", 8) + "press ENTER\n";
+    {
+        EditorRig rig;
+        DriverRun r = rig.run(center, setup);
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_NE(r.dump.find(" Center "), std::string::npos);
+        EXPECT_EQ(shown_number(r.dump, "Viewport X pos:"), 20);
+        EXPECT_EQ(shown_number(r.dump, "Viewport Y pos:"), 7);
+    }
+    {
+        EditorRig rig;
+        DriverRun r = rig.run(center + "press ESC\n", setup);
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_EQ(rig.board().header.viewport_x, 3);
+        EXPECT_EQ(rig.board().header.viewport_y, 2);
+        EXPECT_FALSE(rig.state().modified);
+    }
+    EditorRig rig;
+    DriverRun r = rig.run(center + keys("TAB", 7) + "press ENTER\n", setup);
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_EQ(rig.board().header.viewport_x, 20);
+    EXPECT_EQ(rig.board().header.viewport_y, 7);
+    EXPECT_EQ(rig.board().header.viewport_width, 40);
+    // Only the viewport changed: the layers stay as they were.
+    EXPECT_EQ(rig.board().header.board_width, 100);
+    rig.save_and_reload();
+    EXPECT_EQ(rig.board().header.viewport_x, 20);
+    EXPECT_EQ(rig.board().header.viewport_y, 7);
+}
+
+}  // namespace
+}  // namespace kw
