@@ -530,5 +530,309 @@ TEST(SettingsPages, CenterPlacesTheViewportAndOnlyOkStoresIt) {
     EXPECT_EQ(rig.board().header.viewport_y, 7);
 }
 
+// G: page 1's buttons sit after its nine fields, More first.
+const std::string GLOBAL_MORE = "nomouse\npress G\n" + keys("TAB", 9) + "press ENTER\n";
+const std::string GLOBAL_CHARS = "nomouse\npress G\n" + keys("TAB", 10) + "press ENTER\n";
+const std::string GLOBAL_DAMAGE = "nomouse\npress G\n" + keys("TAB", 11) + "press ENTER\n";
+
+TEST(SettingsPages, GlobalInfoDecodesAndStoresTheDeathAndEndgameBoards) {
+    struct Case {
+        uint8_t death_board;
+        uint8_t endgame_board;
+        std::string keys;  // from the first field
+        std::string_view death_shown;
+        std::string_view endgame_shown;
+        uint8_t death_stored;
+        uint8_t endgame_stored;
+    };
+    // Death board, X, Y, mode radio, endgame board, X, Y, mode radio.
+    const Case cases[] = {
+        {254, 255, "", "(•) Death- Same position", "(•) Endgame- Game over", 254, 255},
+        // Same position to Restart board writes 255.
+        {254, 255, keys("TAB", 3) + "press DOWN\n", "(•) Death- Same position",
+         "(•) Endgame- Game over", 255, 255},
+        // Teleport to board 1 on death and at the end.
+        {1, 1, "", "(•) Death- Teleport", "(•) Endgame- Teleport", 1, 1},
+        // Restart board, then Teleport with the board field's board 0.
+        {255, 1, keys("TAB", 3) + "press DOWN\n" + keys("TAB", 4) + "press UP\n",
+         "(•) Death- Restart board", "(•) Endgame- Teleport", 0, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.death_shown);
+        EditorRig rig;
+        const auto setup = [&](WorldEditor&) {
+            add_board(rig.t, 1, "Hall");
+            rig.world().header.death_board = c.death_board;
+            rig.world().header.endgame_board = c.endgame_board;
+        };
+        DriverRun shown = rig.run("nomouse\npress G", setup);
+        EXPECT_NE(shown.dump.find(c.death_shown), std::string::npos);
+        EXPECT_NE(shown.dump.find(c.endgame_shown), std::string::npos);
+        // Same position and Restart board name board 0, not board 1.
+        size_t halls = 0;
+        for (size_t at = shown.dump.find("Hall"); at != std::string::npos;
+             at = shown.dump.find("Hall", at + 1)) {
+            ++halls;
+        }
+        EXPECT_EQ(halls, size_t{c.death_board == 1} + size_t{c.endgame_board == 1});
+        EditorRig ok;
+        const auto setup_ok = [&](WorldEditor&) {
+            add_board(ok.t, 1, "Hall");
+            ok.world().header.death_board = c.death_board;
+            ok.world().header.endgame_board = c.endgame_board;
+        };
+        // End on a board or radio field puts the focus on OK.
+        DriverRun r = ok.run("nomouse\npress G\n" + c.keys + "press END\npress ENTER\n", setup_ok);
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_EQ(ok.world().header.death_board, c.death_stored);
+        EXPECT_EQ(ok.world().header.endgame_board, c.endgame_stored);
+        ok.save_and_reload();
+        EXPECT_EQ(ok.world().header.death_board, c.death_stored);
+        EXPECT_EQ(ok.world().header.endgame_board, c.endgame_stored);
+    }
+}
+
+TEST(SettingsPages, GlobalInfoCancelAndEscStoreNothing) {
+    for (std::string_view end : {"press ESC\n", "press END\npress TAB\npress ENTER\n"}) {
+        EditorRig rig;
+        // Same position to Restart board, Death X up by 5, then the ending.
+        DriverRun r = rig.run("nomouse\npress G\npress TAB\n" + keys("UP", 5) +
+                                  "press TAB\npress TAB\npress DOWN\n" + std::string(end),
+                              [&](WorldEditor&) { rig.world().header.death_board = 254; });
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_EQ(rig.world().header.death_board, 254);
+        EXPECT_EQ(rig.world().header.death_x, 0);
+        EXPECT_FALSE(rig.state().modified);
+    }
+}
+
+TEST(SettingsPages, PageTwoStoresAndLowersStartingValuesToTheirMaximum) {
+    EditorRig rig;
+    // Starting lives 7 to 10, maximum lives 99 to 5 (End: the least, then
+    // four up), enemies hurt enemies on, then OK (after Previous and the
+    // check list).
+    DriverRun r =
+        rig.run(GLOBAL_MORE + keys("TAB", 2) + keys("UP", 3) + "press TAB\npress END\n" +
+                    keys("UP", 4) + keys("TAB", 4) + "press SPACE\npress TAB\n" + "press ENTER\n",
+                [&](WorldEditor&) {
+                    WorldHeader& h = rig.world().header;
+                    h.starting_lives = 7;
+                    h.maximum_lives = 99;
+                    h.death_board = 254;
+                });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    const auto check = [](const WorldHeader& h) {
+        EXPECT_EQ(h.starting_lives, 5);
+        EXPECT_EQ(h.maximum_lives, 5);
+        EXPECT_EQ(h.starting_health, 100);
+        EXPECT_EQ(h.enemy_hurt_enemy, 1);
+        EXPECT_EQ(h.clear_on_exit, 0);
+        // More stored page 1 on its way.
+        EXPECT_EQ(h.death_board, 254);
+    };
+    check(rig.world().header);
+    EXPECT_TRUE(rig.state().modified);
+    rig.save_and_reload();
+    check(rig.world().header);
+
+    // Previous stores page 2 and shows page 1 again; Esc there leaves.
+    EditorRig back;
+    r = back.run(GLOBAL_MORE + keys("TAB", 2) + keys("UP", 3) + keys("TAB", 4) + "press ENTER\n",
+                 [&](WorldEditor&) { back.world().header.starting_lives = 7; });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_NE(r.dump.find("Death board-"), std::string::npos);
+    EXPECT_EQ(back.world().header.starting_lives, 10);
+    // Esc on page 2 keeps page 2 as it was.
+    EditorRig esc;
+    r = esc.run(GLOBAL_MORE + keys("TAB", 2) + keys("UP", 3) + "press ESC\n",
+                [&](WorldEditor&) { esc.world().header.starting_lives = 7; });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_EQ(esc.world().header.starting_lives, 7);
+}
+
+TEST(SettingsPages, StatusCountersAreEditedInPlaceWhateverEndsTheForm) {
+    EditorRig rig;
+    DriverRun r = rig.run(
+        "nomouse\npress ALT+S\ntype \"GEMS\"\npress ENTER\ntype \"COINS\"\n"
+        "press ESC\n");
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_EQ(std::string(rig.world().status_counters[0]), "GEMS");
+    EXPECT_EQ(std::string(rig.world().status_counters[1]), "COINS");
+    EXPECT_EQ(std::string(rig.world().status_counters[2]), "");
+    EXPECT_TRUE(rig.state().modified);
+    rig.save_and_reload();
+    EXPECT_EQ(std::string(rig.world().status_counters[0]), "GEMS");
+    EXPECT_EQ(std::string(rig.world().status_counters[1]), "COINS");
+}
+
+TEST(SettingsPages, InOverlayEditingTheLevelPagesDoNothing) {
+    for (std::string_view key : {"X", "I", "G", "ALT+P"}) {
+        SCOPED_TRACE(key);
+        EditorRig rig;
+        DriverRun r = rig.run("nomouse\npress " + std::string(key),
+                              [](WorldEditor& e) { e.state().mode = MODE_OVERLAY; });
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_EQ(r.dump.find("Edit settings"), std::string::npos);
+        EXPECT_EQ(rig.d.beeps, 0);
+        EXPECT_FALSE(rig.state().modified);
+    }
+    // Alt+S is the overlay's own key there: this group leaves it alone.
+    EditorRig rig;
+    DriverRun r = rig.run("nomouse", [](WorldEditor& e) { e.state().mode = MODE_OVERLAY; });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_FALSE(run_settings_command(*rig.editor, KEY_ALT_S));
+    EXPECT_TRUE(run_settings_command(*rig.editor, 'X'));
+}
+
+TEST(CharTable, LabelsAndKindsOfTheEntries) {
+    struct Case {
+        int entry;
+        std::string_view label;
+        bool color;
+    };
+    const Case cases[] = {
+        {0, "Space (000)-", false},
+        {70, "Whirlpool 4 (070)-", false},
+        {169, "Lit Bomb Anim 1 (169)-", false},
+        {176, "Energizer Color 1 (176)-", true},
+        {187, "Explosion Stage 4 (187)-", true},
+        {188, "Horizontal Door (?\?\?)-", false},
+        {200, "Diagonal Door \\ (?\?\?)-", false},
+        {249, "A.Transport Anim 4 (249)-", false},
+        {277, "Fire Color 6 (277)-", true},
+        {278, "Life Anim 1 (278)-", false},
+        {286, "Ricochet Panel \\ (286)-", false},
+        {302, "Whirlpool Color 1 (302)-", true},
+        {305, "Whirlpool Color 4 (305)-", true},
+        {321, "W Player Char (321)-", false},
+        {326, "Enemy Bullet Color (326)-", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(char_table_label(c.entry), c.label);
+        EXPECT_EQ(char_table_is_color(c.entry), c.color) << c.entry;
+    }
+    // The eight pages hold every entry they list once, each with a label.
+    std::set<int> seen;
+    for (int page = 0; page < CHAR_TABLE_PAGES; ++page) {
+        for (int f = 0; f < CHAR_TABLE_FIELDS; ++f) {
+            const int e = char_table_entry(page, f);
+            EXPECT_TRUE(seen.insert(e).second) << e;
+            EXPECT_FALSE(char_table_label(e).empty()) << e;
+        }
+    }
+}
+
+// Edit Chars opens on page 1 with the focus on its first field; End puts
+// the focus on Next, Home back on the first field.
+TEST(CharTable, StoringAPageDerivesTheFramesItStandsFor) {
+    {
+        // Lit Bomb Anim 1 (the 23rd field of page 3) typed as "d" (100).
+        EditorRig rig;
+        DriverRun r = rig.run(GLOBAL_CHARS + "press END\npress ENTER\npress ENTER\npress HOME\n" +
+                              keys("TAB", 22) + "type \"d\"\npress END\npress TAB\npress TAB\n" +
+                              "press ENTER\npress ESC\n");
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        const auto& c = rig.world().things.id_chars;
+        EXPECT_EQ(c[169], 100);
+        for (int e = 170; e <= 175; ++e) EXPECT_EQ(c[e], 269 - e) << e;
+        EXPECT_TRUE(rig.state().modified);
+        rig.save_and_reload();
+        EXPECT_EQ(rig.world().things.id_chars[169], 100);
+        EXPECT_EQ(rig.world().things.id_chars[175], 94);
+    }
+    {
+        // Page 4: the horizontal door (its 12th field) "A", the vertical
+        // door "B"; Next stores the page on the way to page 5.
+        EditorRig rig;
+        DriverRun r = rig.run(GLOBAL_CHARS + "press END\n" + keys("ENTER", 3) + "press HOME\n" +
+                              keys("TAB", 11) + "type \"A\"\npress TAB\ntype \"B\"\n" +
+                              "press END\npress ENTER\n");
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        const auto& c = rig.world().things.id_chars;
+        EXPECT_EQ(c[188], 'A');
+        EXPECT_EQ(c[189], 'B');
+        for (int e : {207, 209, 211, 213, 215, 217, 219, 221}) EXPECT_EQ(c[e], 'A') << e;
+        for (int e : {206, 208, 210, 212, 214, 216, 218, 220}) EXPECT_EQ(c[e], 'B') << e;
+        for (int e : {199, 204, 205, 222, 223, 228, 229}) EXPECT_EQ(c[e], c[198]) << e;
+        EXPECT_NE(r.dump.find("N Transport Anim 2 (231)-"), std::string::npos);
+    }
+    {
+        // Esc leaves the page it is on unstored.
+        EditorRig rig;
+        ThingTables before;
+        DriverRun r = rig.run(GLOBAL_CHARS + "type \"Q\"\npress ESC\npress ESC\n",
+                              [&](WorldEditor&) { before = rig.world().things; });
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_EQ(rig.world().things.id_chars, before.id_chars);
+    }
+}
+
+TEST(DamageTable, OkStoresAndCancelDoesNot) {
+    struct Case {
+        std::string ending;
+        bool stored;
+    };
+    const Case cases[] = {
+        // From the last field one Tab to OK, two to Cancel.
+        {"press TAB\npress ENTER\n", true},
+        {"press TAB\npress TAB\npress ENTER\n", false},
+        {"press ESC\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        EditorRig rig;
+        // Lava up by 3, Bear Cub (the last field) up by 10.
+        DriverRun r = rig.run(GLOBAL_DAMAGE + keys("UP", 3) + keys("TAB", 21) + "press ALT+UP\n" +
+                                  c.ending + "press ESC\n",
+                              [&](WorldEditor&) {
+                                  rig.world().things.id_damage[LAVA] = 20;
+                                  rig.world().things.id_damage[BEAR_CUB] = 5;
+                              });
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_EQ(rig.world().things.id_damage[LAVA], c.stored ? 23 : 20);
+        EXPECT_EQ(rig.world().things.id_damage[BEAR_CUB], c.stored ? 15 : 5);
+        if (c.stored) {
+            rig.save_and_reload();
+            EXPECT_EQ(rig.world().things.id_damage[LAVA], 23);
+            EXPECT_EQ(rig.world().things.id_damage[BEAR_CUB], 15);
+        }
+    }
+}
+
+class RobotHooks : public EditorHooks {
+public:
+    explicit RobotHooks(Toolkit*& tk) : tk_(tk) {}
+    bool edit_robot(int slot) override {
+        slots.push_back(slot);
+        help = tk_ ? tk_->help.context : 0;
+        return true;
+    }
+    std::vector<int> slots;
+    uint16_t help = 0;
+
+private:
+    Toolkit*& tk_;
+};
+
+TEST(SettingsPages, EditGlobalRobotNamesItAndOpensTheRobotEditor) {
+    EditorRig rig;
+    Toolkit* tk = &rig.d.toolkit;
+    RobotHooks hooks(tk);
+    rig.hooks = &hooks;
+    DriverRun r = rig.run("nomouse\npress G\n" + keys("TAB", 12) +
+                          "press ENTER\ntype \"BRAIN\"\npress ENTER\npress ESC\n");
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_EQ(hooks.slots, std::vector<int>{GLOBAL_ROBOT});
+    EXPECT_EQ(hooks.help, 87);
+    EXPECT_EQ(std::string(rig.board().robots[GLOBAL_ROBOT].name), "BRAIN");
+    // Esc at the name opens nothing.
+    EditorRig esc;
+    RobotHooks none(tk);
+    esc.hooks = &none;
+    r = esc.run("nomouse\npress G\n" + keys("TAB", 12) + "press ENTER\npress ESC\n");
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_TRUE(none.slots.empty());
+}
+
 }  // namespace
 }  // namespace kw
