@@ -834,5 +834,373 @@ TEST(SettingsPages, EditGlobalRobotNamesItAndOpensTheRobotEditor) {
     EXPECT_TRUE(none.slots.empty());
 }
 
+// ---- the pages as the screen shows them ----
+
+// The text of a screen written from a form's coordinates: a framed window
+// with its title, and texts put at positions within the frame.
+class ExpectedScreen {
+public:
+    ExpectedScreen(int x1, int y1, int x2, int y2, std::string_view title) : x1_(x1), y1_(y1) {
+        for (auto& row : cells_) row.fill(" ");
+        for (int x = x1; x <= x2; ++x) {
+            cells_[y1][x] = "─";
+            cells_[y2][x] = "─";
+        }
+        for (int y = y1; y <= y2; ++y) {
+            cells_[y][x1] = "│";
+            cells_[y][x2] = "│";
+        }
+        cells_[y1][x1] = "┌";
+        cells_[y1][x2] = "┐";
+        cells_[y2][x1] = "└";
+        cells_[y2][x2] = "┘";
+        const int tx = x1 + (x2 - x1 + 1) / 2 - static_cast<int>(title.size()) / 2;
+        absolute(tx - 1, y1, " " + std::string(title) + " ");
+    }
+
+    // A text at a position within the frame.
+    void put(int x, int y, std::string_view text) { absolute(x1_ + x, y1_ + y, text); }
+    void button(int x, int y, std::string_view caption) {
+        put(x, y, " " + std::string(caption) + " ");
+    }
+    void board(int x, int y, std::string_view label, std::string_view name) {
+        put(x, y, label);
+        // On the row below: the name one cell in, the arrow past the field.
+        put(x + 1, y + 1, name);
+        put(x + 27, y + 1, "▼");
+    }
+    // A number in its seven cells, the last digit in the sixth, then the arrows.
+    void number(int x, int y, std::string_view label, int value) {
+        put(x, y, label);
+        const std::string digits = std::to_string(value);
+        const int at = x + static_cast<int>(label.size());
+        put(at + 6 - static_cast<int>(digits.size()), y, digits);
+        put(at + 7, y, " ↑  ↓ ");
+    }
+    void rows(int x, int y, std::string_view mark, std::initializer_list<std::string_view> names,
+              std::initializer_list<bool> set, char open, char close) {
+        auto on = set.begin();
+        int row = y;
+        for (std::string_view name : names) {
+            std::string line(1, open);
+            line += *on++ ? std::string(mark) : std::string(" ");
+            line += close;
+            line += ' ';
+            line += name;
+            put(x, row++, line);
+        }
+    }
+    void checks(int x, int y, std::initializer_list<std::string_view> names,
+                std::initializer_list<bool> set) {
+        rows(x, y, "√", names, set, '[', ']');
+    }
+    void radio(int x, int y, std::initializer_list<std::string_view> names, int chosen) {
+        std::vector<bool> set;
+        for (size_t i = 0; i < names.size(); ++i) set.push_back(static_cast<int>(i) == chosen);
+        auto on = set.begin();
+        int row = y;
+        for (std::string_view name : names) {
+            put(x, row++, std::string(*on++ ? "(•) " : "( ) ") + std::string(name));
+        }
+    }
+
+    std::string row(int y) const {
+        std::string out;
+        for (const std::string& c : cells_[y]) out += c;
+        return out;
+    }
+
+private:
+    void absolute(int x, int y, std::string_view text) {
+        size_t i = 0;
+        while (i < text.size() && x < 80) {
+            size_t n = 1;
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0xF0) {
+                n = 4;
+            } else if (c >= 0xE0) {
+                n = 3;
+            } else if (c >= 0xC0) {
+                n = 2;
+            }
+            cells_[y][x++] = std::string(text.substr(i, n));
+            i += n;
+        }
+    }
+
+    int x1_;
+    int y1_;
+    std::array<std::array<std::string, 80>, 25> cells_;
+};
+
+void expect_screen(const ExpectedScreen& expected, const std::string& dump) {
+    for (int y = 0; y < 25; ++y) EXPECT_EQ(expected.row(y), dump_text_row(dump, y)) << "row " << y;
+}
+
+// Runs a page on the driver's blank screen until it waits for a key.
+struct PageRig {
+    TestContext t;
+    ToolkitDriver d;
+    DriverRun run(const std::function<void(Toolkit&, Context&)>& page) {
+        return d.run("nomouse", [&](Toolkit& tk) {
+            t.ctx.toolkit = &tk;
+            page(tk, t.ctx);
+        });
+    }
+};
+
+TEST(SettingsPageScreens, BoardExits) {
+    PageRig rig;
+    add_board(rig.t, 1, "Hall");
+    BoardHeader& h = rig.t.world->board.header;
+    h.board_exits[0] = NO_BOARD;
+    h.board_exits[1] = 1;
+    h.board_exits[2] = 0;  // a bad world's exit to board 0
+    h.board_exits[3] = 9;  // to a board that is not there
+    DriverRun r = rig.run([](Toolkit& tk, Context& ctx) { edit_board_exits(tk, ctx); });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    ExpectedScreen e(10, 4, 69, 21, "Edit settings");
+    e.board(12, 4, "Board to north:", "(none)");
+    e.board(12, 6, "Board to south:", "Hall");
+    e.board(12, 8, "Board to east:", "(none)");
+    e.board(12, 10, "Board to west:", "(no board)");
+    e.button(15, 15, "OK");
+    e.button(37, 15, "Cancel");
+    expect_screen(e, r.dump);
+    // The focus on the first field; the fields in the field colour.
+    EXPECT_EQ(dump_colors(r.dump, 8, 22, 2), "1F1F");
+    EXPECT_EQ(dump_colors(r.dump, 10, 22, 2), "1919");
+    EXPECT_EQ(dump_colors(r.dump, 9, 22, 2), "9F9F");
+    EXPECT_EQ(dump_colors(r.dump, 4, 34, 13),
+              std::string(26, '1').replace(1, 25, "F1F1F1F1F1F1F1F1F1F1F1F1F"));
+}
+
+TEST(SettingsPageScreens, BoardInfo) {
+    PageRig rig;
+    World& w = *rig.t.world;
+    std::strcpy(w.board_names[0], "Deep Wood");
+    BoardHeader& h = w.board.header;
+    h.can_shoot = 1;
+    h.can_bomb = 0;
+    h.fire_burns_space = 1;
+    h.fire_burns_fakes = 0;
+    h.fire_burns_trees = 1;
+    h.fire_burns_brown = 0;
+    h.forest_to_floor = 1;
+    h.collect_bombs = 0;
+    h.fire_burns_forever = 1;
+    h.restart_if_hurt = 0;
+    h.time_limit = 300;
+    h.explosions_leave = 2;
+    h.save_mode = 1;
+    h.overlay_mode = 3;
+    DriverRun r = rig.run([](Toolkit& tk, Context& ctx) { edit_board_info(tk, ctx); });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    ExpectedScreen e(10, 4, 69, 21, "Edit settings");
+    e.put(9, 1, "Board name- Deep Wood");
+    e.checks(5, 2,
+             {"Can shoot", "Can bomb", "Fire burns space", "Fire burns fakes", "Fire burns trees",
+              "Fire burns brown", "Forest to floor", "Collect bombs", "Fire burns forever",
+              "Restart if hurt"},
+             {true, false, true, false, true, false, true, false, true, false});
+    e.number(5, 13, "Time limit- ", 300);
+    e.radio(33, 2, {"Explosions to space", "Explosions to ash", "Explosions to fire"}, 2);
+    e.radio(33, 6, {"Can save", "Can't save", "Can save on sensors"}, 1);
+    e.radio(33, 10, {"No overlay", "Normal overlay", "Static overlay", "Transparent overlay"}, 3);
+    e.button(15, 15, "OK");
+    e.button(37, 15, "Cancel");
+    expect_screen(e, r.dump);
+    // The name's field: 25 cells from the end of its label.
+    EXPECT_EQ(dump_colors(r.dump, 5, 31, 25), [] {
+        std::string s;
+        for (int i = 0; i < 25; ++i) s += "9F";
+        return s;
+    }());
+}
+
+TEST(SettingsPageScreens, BoardSizeWithCenterForCancel) {
+    EditorRig editor;
+    DriverRun r = editor.run("nomouse\npress ALT+P", [](WorldEditor& ed) {
+        BoardHeader& h = ed.board().header;
+        h.viewport_x = 3;
+        h.viewport_y = 2;
+        h.viewport_width = 74;
+        h.viewport_height = 21;
+        set_board_shape(h, 3);
+        h.board_width = 200;
+        h.board_height = 50;
+    });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    ExpectedScreen e(10, 4, 69, 21, "Edit settings");
+    e.number(15, 2, "Viewport X pos: ", 3);
+    e.number(15, 3, "Viewport Y pos: ", 2);
+    e.number(15, 4, "Viewport X size:", 74);
+    e.number(15, 5, "Viewport Y size:", 21);
+    e.number(15, 6, "Board X size:   ", 200);
+    e.number(15, 7, "Board Y size:   ", 50);
+    e.radio(15, 9,
+            {"Max size 60x166", "Max size 80x125", "Max size 100x100", "Max size 200x50",
+             "Max size 400x25"},
+            3);
+    e.button(15, 15, "OK");
+    e.button(37, 15, "Center");
+    // The editor shows behind the form: only the form's rows are compared.
+    for (int y = 4; y <= 21; ++y) {
+        EXPECT_EQ(dump_cells(r.dump, y, 10, 60), dump_cells(e.row(y) + "\n", 0, 10, 60))
+            << "row " << y;
+    }
+}
+
+TEST(SettingsPageScreens, GlobalInfoBothPages) {
+    PageRig rig;
+    add_board(rig.t, 1, "Hall");
+    WorldHeader& h = rig.t.world->header;
+    h.death_board = 254;
+    h.death_x = 12;
+    h.death_y = 34;
+    h.endgame_board = 1;
+    h.endgame_x = 5;
+    h.endgame_y = 6;
+    h.game_over_sfx = 1;
+    h.first_board = 1;
+    h.edging_color = 8;
+    h.starting_lives = 7;
+    h.maximum_lives = 99;
+    h.starting_health = 100;
+    h.maximum_health = 200;
+    h.enemy_hurt_enemy = 1;
+    h.clear_on_exit = 0;
+    h.only_from_swap = 1;
+    EditorHooks hooks;
+    DriverRun r = rig.run([&](Toolkit& tk, Context& ctx) { edit_global_info(tk, ctx, hooks); });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    ExpectedScreen e(10, 4, 69, 21, "Edit settings");
+    e.board(1, 2, "Death board-", "");
+    e.number(1, 5, "Death X- ", 12);
+    e.number(1, 6, "Death Y- ", 34);
+    e.radio(1, 8, {"Death- Same position", "Death- Restart board", "Death- Teleport"}, 0);
+    e.board(30, 2, "Endgame board-", "Hall");
+    e.number(30, 5, "Endgame X- ", 5);
+    e.number(30, 6, "Endgame Y- ", 6);
+    e.radio(30, 8, {"Endgame- Game over", "Endgame- Teleport"}, 1);
+    e.checks(30, 11, {"Play game over sfx"}, {true});
+    e.button(5, 13, "More");
+    e.button(12, 13, "Edit Chars");
+    e.button(25, 13, "Edit Dmg");
+    e.button(36, 13, "Edit Global Robot");
+    e.button(15, 15, "OK");
+    e.button(37, 15, "Cancel");
+    // Board 0 of the new world has no name: its field is blank.
+    expect_screen(e, r.dump);
+
+    PageRig more;
+    more.t.world->header = h;
+    add_board(more.t, 1, "Hall");
+    r = more.d.run("nomouse\n" + keys("TAB", 9) + "press ENTER", [&](Toolkit& tk) {
+        more.t.ctx.toolkit = &tk;
+        edit_global_info(tk, more.t.ctx, hooks);
+    });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    ExpectedScreen p2(10, 4, 69, 21, "Edit settings");
+    p2.board(6, 2, "First board-", "Hall");
+    p2.put(38, 3, "Edging color-  ■ ");
+    p2.number(6, 5, "Starting lives-  ", 7);
+    p2.number(6, 6, "Maximum lives-   ", 99);
+    p2.number(6, 8, "Starting health- ", 100);
+    p2.number(6, 9, "Maximum health-  ", 200);
+    p2.button(38, 9, "Previous");
+    p2.checks(6, 11,
+              {"Enemies' bullets hurt other enemies", "Clear messages and projectiles on exit",
+               "Can only play world from a 'SWAP WORLD'"},
+              {true, false, true});
+    p2.button(15, 15, "OK");
+    p2.button(37, 15, "Cancel");
+    expect_screen(p2, r.dump);
+    // The edging colour's swatch in colour 8.
+    EXPECT_EQ(dump_colors(r.dump, 7, 62, 3), "080808");
+}
+
+TEST(SettingsPageScreens, StatusCounters) {
+    PageRig rig;
+    World& w = *rig.t.world;
+    const char* names[6] = {"KEYS", "GEMS", "", "", "LONGEST_NAME14", "X"};
+    for (int i = 0; i < 6; ++i) std::strcpy(w.status_counters[i], names[i]);
+    DriverRun r = rig.run([](Toolkit& tk, Context& ctx) { edit_status_counters(tk, ctx); });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    ExpectedScreen e(10, 4, 69, 21, "Edit settings");
+    e.put(12, 5, "Status counter 1: KEYS");
+    e.put(27, 6, "2: GEMS");
+    e.put(27, 7, "3: ");
+    e.put(27, 8, "4: ");
+    e.put(27, 9, "5: LONGEST_NAME14");
+    e.put(27, 10, "6: X");
+    e.button(15, 15, "OK");
+    e.button(37, 15, "Cancel");
+    expect_screen(e, r.dump);
+    // Each name's field is 15 cells, all in line.
+    for (int y = 9; y <= 14; ++y)
+        EXPECT_EQ(dump_colors(r.dump, y, 40, 15),
+                  std::string(30, 'F').replace(0, 30, "9F9F9F9F9F9F9F9F9F9F9F9F9F9F9F"))
+            << y;
+}
+
+TEST(SettingsPageScreens, DamageTable) {
+    PageRig rig;
+    auto& d = rig.t.world->things.id_damage;
+    int n = 1;
+    const uint8_t ids[] = {LAVA,   EXPLOSION,      LAZER,         BULLET,  MISSILE, FIRE,
+                           SPIKE,  CUSTOM_HURT,    SHOOTING_FIRE, SEEKER,  SNAKE,   SLIMEBLOB,
+                           RUNNER, GHOST,          DRAGON,        FISH,    SHARK,   SPIDER,
+                           GOBLIN, SPITTING_TIGER, BEAR,          BEAR_CUB};
+    for (uint8_t id : ids) d[id] = static_cast<uint8_t>(n++ * 11);
+    DriverRun r = rig.run([](Toolkit& tk, Context& ctx) { edit_damage_table(tk, ctx); });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    ExpectedScreen e(10, 4, 69, 21, "Edit damage");
+    const std::string_view left[] = {"Lava-",          "Explosion-", "Lazer-", "Bullet-",
+                                     "Missile-",       "Fire-",      "Spike-", "Custom Hurt-",
+                                     "Shooting Fire-", "Seeker-",    "Snake-"};
+    const std::string_view right[] = {"Slime Blob-",     "Runner-", "Ghost-",   "Dragon-",
+                                      "Fish-",           "Shark-",  "Spider-",  "Goblin-",
+                                      "Spitting Tiger-", "Bear-",   "Bear Cub-"};
+    // Screen columns 25 and 54 end the labels; rows 6..16.
+    for (int i = 0; i < 11; ++i) {
+        e.number(25 - 10 + 1 - static_cast<int>(left[i].size()), 2 + i, left[i], (i + 1) * 11);
+        e.number(54 - 10 + 1 - static_cast<int>(right[i].size()), 2 + i, right[i], (i + 12) * 11);
+    }
+    e.button(15, 15, "OK");
+    e.button(37, 15, "Cancel");
+    expect_screen(e, r.dump);
+}
+
+TEST(SettingsPageScreens, CharTableFirstPage) {
+    PageRig rig;
+    ThingTables& t = rig.t.world->things;
+    const int entries[] = {0,  1,  2,  3,  6,  8,  9,  11, 13, 14, 15, 16,
+                           20, 21, 22, 23, 24, 27, 28, 29, 30, 31, 32, 33};
+    for (int i = 0; i < 24; ++i)
+        t.id_chars[static_cast<size_t>(entries[i])] = static_cast<uint8_t>('A' + i);
+    DriverRun r = rig.run([](Toolkit& tk, Context& ctx) { edit_char_table(tk, ctx); });
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    ExpectedScreen e(9, 4, 70, 21, "Edit characters");
+    const std::string_view labels[] = {
+        "Space (000)-",       "Normal (001)-",  "Solid (002)-",   "Tree (003)-",
+        "Breakaway (006)-",   "Boulder (008)-", "Crate (009)-",   "Box (011)-",
+        "Fake (013)-",        "Carpet (014)-",  "Floor (015)-",   "Tiles (016)-",
+        "Still Water (020)-", "N Water (021)-", "S Water (022)-", "E Water (023)-",
+        "W Water (024)-",     "Chest (027)-",   "Gem (028)-",     "Magic Gem (029)-",
+        "Health (030)-",      "Ring (031)-",    "Potion (032)-",  "Energizer (033)-"};
+    // Screen columns 35 and 65 end the labels; rows 6..17.
+    for (int i = 0; i < 24; ++i) {
+        const int end = i < 12 ? 35 : 65;
+        const int x = end - 9 + 1 - static_cast<int>(labels[i].size());
+        e.put(x, 2 + i % 12,
+              std::string(labels[i]) + " " + std::string(1, static_cast<char>('A' + i)) + " ");
+    }
+    e.button(24 - 9, 15, "Next");
+    e.button(34 - 9, 15, "Previous");
+    e.button(48 - 9, 15, "Done");
+    expect_screen(e, r.dump);
+}
+
 }  // namespace
 }  // namespace kw
