@@ -814,6 +814,32 @@ private:
     Toolkit*& tk_;
 };
 
+TEST(SettingsPages, EachPageOpensItsOwnHelpTopic) {
+    struct Case {
+        std::string script;  // up to the page
+        uint16_t topic;
+    };
+    const Case cases[] = {
+        {"nomouse\npress ALT+S\n", 82},
+        {"nomouse\npress X\n", 83},
+        {"nomouse\npress ALT+P\n", 84},
+        {"nomouse\npress I\n", 85},
+        {"nomouse\npress G\n", 86},
+        {GLOBAL_MORE, 88},
+        {GLOBAL_CHARS, 89},
+        {GLOBAL_DAMAGE, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.topic);
+        EditorRig rig;
+        rig.d.toolkit.help_opener = &rig.d.help;
+        DriverRun r = rig.run(c.script + "press F1\n");
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        ASSERT_FALSE(rig.d.help.topics.empty());
+        EXPECT_EQ(rig.d.help.topics.back(), c.topic);
+    }
+}
+
 TEST(SettingsPages, EditGlobalRobotNamesItAndOpensTheRobotEditor) {
     EditorRig rig;
     Toolkit* tk = &rig.d.toolkit;
