@@ -303,6 +303,22 @@ TEST(BoardResize, WithNoSpaceThePlayerTakesTheLastCellBelowTheObjects) {
     }
 }
 
+TEST(BoardResize, AnOldSizeBeyondItsArraysNeverLeavesThem) {
+    // A bad world's header: a board wider and taller than its arrays.
+    for (OldBoardSize old :
+         {OldBoardSize{400, 166, 100}, OldBoardSize{100, 400, 60}, OldBoardSize{65535, 65535, 0}}) {
+        ResizeFixture f;
+        Board& b = f.t.world->board;
+        set_board_shape(b.header, 4);
+        b.header.board_width = 400;
+        b.header.board_height = 25;
+        rebuild_layers(f.t.ctx, old);
+        int players = 0;
+        for (uint8_t id : b.level_id) players += id == PLAYER ? 1 : 0;
+        EXPECT_EQ(players, 1);
+    }
+}
+
 // ---- the pages in the editor ----
 
 // The number a form shows after a label, -1 when the label is not shown.
