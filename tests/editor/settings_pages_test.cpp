@@ -454,11 +454,14 @@ TEST(SettingsPages, ReducingTheBoardAsksAndDropsWhatLiesOutside) {
         ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
         EXPECT_EQ(shown_number(r.dump, "Board X size:"), 60);
         EXPECT_EQ(shown_number(r.dump, "Board Y size:"), 20);
-        DriverRun r2 = rig.run(script + "press TAB\npress ENTER\npress ESC\n", setup);
-        ASSERT_EQ(r2.end, RunEnd::SCRIPT_ENDED);
-        EXPECT_EQ(rig.board().header.board_width, 100);
-        EXPECT_EQ(rig.board().header.board_height, 50);
-        EXPECT_EQ(rig.board().robots[2].used, 1);
+        EditorRig esc;
+        r = esc.run(script + "press TAB\npress ENTER\npress ESC\n", setup);
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_EQ(esc.board().header.board_width, 100);
+        EXPECT_EQ(esc.board().header.board_height, 50);
+        EXPECT_EQ(esc.board().robots[2].used, 1);
+        EXPECT_EQ(esc.board().level_id[cell_index(esc.board(), 60, 5)], ROBOT);
+        EXPECT_FALSE(esc.state().modified);
     }
     EditorRig rig;
     DriverRun r = rig.run(script + "press ENTER\n", setup);
