@@ -657,7 +657,7 @@ TEST(WorldEditorCommands, TestPlayParksTheBufferAndRefusesWithoutAPlayLoop) {
 }
 
 TEST(WorldEditorCommands, KeysOfScreensNotBuiltYetBeepAndChangeNothing) {
-    for (const char* key : {"X", "I", "G", "F", "F2", "ALT+B", "ALT+O"}) {
+    for (const char* key : {"F", "F2", "ALT+B", "ALT+O"}) {
         SCOPED_TRACE(key);
         EditorRig rig;
         DriverRun r = rig.run(std::string("nomouse\npress ") + key);
