@@ -3,6 +3,7 @@
 // world's own pieces as the build makes them, loaded and played by libxmp and
 // by the program's sound kit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xmp.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "platform/audio.h"
 #include "platform/sound_kit.h"
 #include "sound/module_file.h"
+#include "tests/support/kwtool_runner.h"
 #include "tools/kwmodgen/module_text.h"
 
 namespace kw::modgen {
@@ -260,6 +262,53 @@ TEST(DefaultWorldMusic, EveryPieceLoadsAndPlays) {
         EXPECT_GE(played.size(), size_t{6} * AUDIO_RATE - 2 * 512);
         EXPECT_GT(rms(played), 0.02);
     }
+}
+
+double wav_rms(const std::vector<uint8_t>& wav, size_t& frames) {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = 44; i + 2 <= wav.size(); i += 2, ++n) {
+        const auto v = static_cast<int16_t>(wav[i] | wav[i + 1] << 8);
+        sum += static_cast<double>(v) * v;
+    }
+    frames = n / 2;
+    return n ? std::sqrt(sum / static_cast<double>(n)) : 0;
+}
+
+// The first board of the default world is the Crossroads, whose module
+// kwtool finds beside the world wherever it is run from; the source tree's
+// copy of the world has no modules beside it and plays on in silence.
+TEST(DefaultWorldMusic, RunRendersTheCrossroadsFromBesideTheWorld) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kwmodgen_run_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    struct Case {
+        std::string world;
+        bool heard;
+    };
+    const Case cases[] = {
+        {std::string(KW_PROGRAM_DATA_DIR) + "/QUELLAR.KWT", true},
+        {std::string(KW_SOURCE_DIR) + "/data/QUELLAR.KWT", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        ASSERT_EQ(
+            kw::test::kwtool(dir.string(),
+                             "run '" + c.world + "' --cycles 280 --audio out.wav --state s.json"),
+            0);
+        size_t frames = 0;
+        const double rms = wav_rms(read_all(dir / "out.wav"), frames);
+        EXPECT_GE(static_cast<double>(frames), 280 * 44100 / 70.0);
+        if (c.heard) {
+            EXPECT_GT(rms, 1500.0);
+        } else {
+            EXPECT_LT(rms, 1.0);
+        }
+        const std::string state = kw::test::text_of(read_all(dir / "s.json"));
+        EXPECT_NE(state.find("\"The Crossroads\""), std::string::npos) << state;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
