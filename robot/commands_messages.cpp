@@ -10,6 +10,7 @@
 #include "robot/command_cells.h"
 #include "screen/board_view.h"
 #include "screen/charset_palette.h"
+#include "screen/keyboard.h"
 #include "screen/random.h"
 #include "ui/dialog.h"
 #include "ui/text_entry.h"
@@ -152,7 +153,12 @@ void ask(CommandTurn& line) {
     int answer = -1;
     if (Toolkit* tk = line.ctx.toolkit) {
         UnfadedForPopup unfaded(*tk);
+        // The question takes typed keys (the arrows move between Yes and
+        // No), then the keyboard is as the game had it.
+        const uint8_t mode = tk->keyboard.key_mode();
+        tk->keyboard.set_key_mode(KEY_MODE_NORMAL);
         answer = ask_yes_no(*tk, question.view());
+        tk->keyboard.set_key_mode(mode);
     }
     line.jump(answer == 0 ? "YES" : "NO");
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
 #include "ui/key_input.h"
@@ -29,6 +30,11 @@ TextFrameColors frame_colors(const World& w) {
 void ToolkitBoxView::open() {
     save_screen(tk_);
     tk_.mouse.show_pointer();
+    // The box opens in the middle of play, where the arrows are held keys
+    // that type nothing: it takes typed keys while it is open, so that the
+    // arrows scroll it and reach its choices.
+    saved_key_mode_ = tk_.keyboard.key_mode();
+    tk_.keyboard.set_key_mode(KEY_MODE_NORMAL);
     draw_text_frame(tk_, frame_colors(*ctx_.world), TEXT_WINDOW_ROBOT_BOX);
 }
 
@@ -100,6 +106,7 @@ void ToolkitBoxView::refuse() {
 void ToolkitBoxView::close() {
     restore_screen(tk_);
     tk_.mouse.hide_pointer();
+    tk_.keyboard.set_key_mode(saved_key_mode_);
 }
 
 }  // namespace kw

@@ -3,6 +3,8 @@
 // lines, and the keys and clicks read through the toolkit.
 #pragma once
 
+#include <cstdint>
+
 #include "robot/message_box.h"
 #include "ui/toolkit.h"
 
@@ -23,6 +25,7 @@ public:
 private:
     Toolkit& tk_;
     const Context& ctx_;
+    uint8_t saved_key_mode_ = 0;  // the keyboard's mode before the box opened
 };
 
 }  // namespace kw

@@ -119,6 +119,9 @@ Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err
         kit_ = std::make_unique<SoundKit>(p.audio);
         music_ = std::make_unique<MusicPlayer>(owners_.ctx(), *kit_, std::string());
         music_->setup() = default_sound_setup();
+        // Music warnings show in the editor and with the debug window, not
+        // in plain play: the music reads the session's program mode.
+        music_->set_program_mode_source([this] { return owners_.engine().session.program_mode; });
         sound_system_ = std::make_unique<KitSoundSystem>(*music_);
         services_.sound = sound_system_.get();
         owners_.ctx().music = music_.get();

@@ -128,7 +128,7 @@ void MusicPlayer::load_mod(std::string_view name) {
     if (!setup_.music_on) {
         if (!name.empty()) {
             set_names(name);
-            if (program_mode_ == 0) {
+            if (program_mode() == 0) {
                 report("Music is off- Module is set for board but not loaded", BOX_WARNING,
                        OPT_OK | OPT_HELP, 0x3201);
             }

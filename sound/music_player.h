@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +52,14 @@ public:
     void set_program_dir(std::string dir) { program_dir_ = std::move(dir); }
     SoundSetup& setup() { return setup_; }
     const SoundSetup& setup() const { return setup_; }
-    // Warnings and errors are shown only in program modes 0 and 1.
+    // Warnings and errors are shown only in program modes 0 and 1. The
+    // program hands in where its mode lives (the play session's), so the
+    // music follows the title screen, the play loop and the editor; without a
+    // source the mode set here counts.
     void set_program_mode(uint8_t mode) { program_mode_ = mode; }
+    void set_program_mode_source(std::function<uint8_t()> source) {
+        mode_source_ = std::move(source);
+    }
     // Set when a game was just restored: the next "*" starts its module.
     void set_resume_mark(bool on) { resume_mark_ = on; }
 
@@ -112,7 +119,8 @@ private:
     };
     enum class Load { OK, NOT_OPENED, KIT_FAILED };
 
-    bool warnings_shown() const { return program_mode_ <= 1; }
+    uint8_t program_mode() const { return mode_source_ ? mode_source_() : program_mode_; }
+    bool warnings_shown() const { return program_mode() <= 1; }
     void report(std::string_view message, uint8_t kind, uint8_t options, uint16_t code);
     // An error box offering Retry; the answer (OK when nothing is shown).
     uint8_t ask(std::string_view message, uint16_t code);
@@ -134,6 +142,7 @@ private:
     std::string program_dir_;
     SoundSetup setup_;
     uint8_t program_mode_ = 0;
+    std::function<uint8_t()> mode_source_;
     bool resume_mark_ = false;
     bool kit_started_ = false;
     MusicState state_ = MUSIC_NONE;

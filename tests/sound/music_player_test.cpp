@@ -170,6 +170,28 @@ TEST_F(MusicPlayerTest, FilesThatAreNoModuleGiveTheErrorAndTheSilentModule) {
     EXPECT_TRUE(t.reporter.reports().empty());
 }
 
+TEST_F(MusicPlayerTest, TheProgramsModeComesFromItsSourceAtEachReport) {
+    // The program hands in where its mode lives; the mode set on the player
+    // no longer counts, and each report reads the source as it is then.
+    player.start_sound();
+    player.set_program_mode(0);
+    uint8_t mode = 2;
+    player.set_program_mode_source([&mode] { return mode; });
+    player.load_mod("MISSING.MOD");
+    EXPECT_TRUE(t.reporter.reports().empty()) << "plain play shows no box";
+    mode = 0;
+    player.load_mod("MISSING.MOD");
+    EXPECT_EQ(codes(), (std::vector<uint16_t>{0x3701})) << "the editor does";
+    t.reporter.clear();
+    player.setup().music_on = false;
+    mode = 1;
+    player.load_mod("MISSING.MOD");
+    EXPECT_TRUE(t.reporter.reports().empty()) << "music off warns only in the editor";
+    mode = 0;
+    player.load_mod("MISSING.MOD");
+    EXPECT_EQ(codes(), (std::vector<uint16_t>{0x3201}));
+}
+
 TEST_F(MusicPlayerTest, MusicOffKeepsTheNamesAndWarnsOnlyInMode0) {
     write_module("SONG.MOD", 4, "M.K.");
     player.start_sound();

@@ -101,6 +101,11 @@ bool HeadlessWorld::load(std::string_view path, uint8_t password_mode, bool save
     // The program's own message says only that the load failed; a person at
     // the command line also wants to know when the name is simply wrong.
     missing_file_ = !loaded && !platform_.files.exists(path);
+    // The world keeps its name with its directory, as the program keeps it,
+    // so that its modules, samples and character sets are found beside it
+    // wherever kwtool is run from.
+    if (loaded && !saved_game)
+        ctx().world->file_name = platform_.files.find(path).value_or(std::string(path));
     return loaded;
 }
 
