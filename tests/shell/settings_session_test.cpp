@@ -68,5 +68,28 @@ TEST_F(SettingsSession, ASmallerBoardAsksAndIsShownSmaller) {
     EXPECT_NE(dump.find("Board Y size:        5"), std::string::npos) << dump;
 }
 
+// Both pages' changes reach the saved world: read back through the world
+// files, the board has its new name and its smaller size.
+TEST_F(SettingsSession, TheChangedSettingsAreSavedWithTheWorld) {
+    std::string keys = INTO_EDITOR +
+                       "press I\nwait 20\ntype \"Deep Wood\"\nwait 20\npress ENTER\n"
+                       "press END\nwait 20\npress ENTER\nwait 20\n"
+                       "press ALT+P\nwait 20\n";
+    for (int i = 0; i < 4; ++i) keys += "press TAB\n";
+    for (int i = 0; i < 9; ++i) keys += "press ALT+DOWN\n";
+    keys += "press TAB\n";
+    for (int i = 0; i < 4; ++i) keys += "press ALT+DOWN\n";
+    keys += "press DOWN\npress DOWN\npress DOWN\npress DOWN\npress DOWN\n";
+    keys += "press TAB\npress TAB\npress ENTER\nwait 20\npress ENTER\nwait 20\n";
+    keys += "press S\ntype \"SET\\r\"\npress ENTER\nwait 50\n";
+    const std::string dump = run(keys);
+    FileSide back;
+    ASSERT_EQ(back.load(s.path("SET.KWT")), 0) << dump;
+    ASSERT_TRUE(back.t.store.make_current(0));
+    EXPECT_STREQ(back.world().board_names[0], "Deep Wood");
+    EXPECT_EQ(back.board().header.board_width, 10);
+    EXPECT_EQ(back.board().header.board_height, 5);
+}
+
 }  // namespace
 }  // namespace kw::test
