@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "tests/support/screen_fixture.h"
 #include "tests/support/test_context.h"
 #include "ui/headless_driver.h"
+#include "ui/selectors.h"
 #include "world/protection.h"
 #include "world/robot_memory.h"
 #include "world/world.h"
@@ -143,6 +145,28 @@ TEST(RobotEditorLines, TypedLinesBecomeTheProgram) {
     EXPECT_TRUE(check_program(rig.bytes()).ok());
     EXPECT_EQ(rig.t.world->board.robots[1].program_length, rig.bytes().size());
     EXPECT_TRUE(rig.t.reporter.reports().empty());
+}
+
+// The editor's buffer, a board robot and the global robot live in two halves
+// of robot memory; editing one leaves the others alone.
+TEST(RobotEditorLines, EverySlotKind) {
+    for (int slot : {0, 1, 199, GLOBAL_ROBOT}) {
+        SCOPED_TRACE(slot);
+        RobotEditorRig rig;
+        for (int other : {0, 1, 199, GLOBAL_ROBOT})
+            if (other != slot) rig.set_program({"die"}, other);
+        DriverRun r = rig.run(typed_lines({"wait 1", "end"}) +
+                                  "press UP\npress UP\npress ENTER\n"
+                                  "press ESC\n",
+                              slot);
+        ASSERT_EQ(r.end, RunEnd::RETURNED);
+        EXPECT_EQ(rig.lines(slot), (std::vector<std::string>{"", "wait 1", "end"}));
+        for (int other : {0, 1, 199, GLOBAL_ROBOT}) {
+            if (other != slot) {
+                EXPECT_EQ(rig.lines(other), std::vector<std::string>{"die"}) << other;
+            }
+        }
+    }
 }
 
 TEST(RobotEditorLines, StoredLinesComeBackInTheirOwnForm) {
@@ -431,6 +455,18 @@ TEST(RobotEditorBlock, AHostileClipboardPastesOnlyGoodLines) {
     }
 }
 
+TEST(RobotEditorBlock, ACutThatCannotWriteTheClipboardKeepsTheBlock) {
+    RobotEditorRig rig;
+    rig.set_program(numbered(3));
+    rig.memory.clipboard_path = rig.t.dir.path + "/gone/~ROBOCLP.TMP";
+    DriverRun r =
+        rig.run("nomouse\npress ALT+S\npress ALT+B\npress DOWN\npress ENTER\npress ENTER\n");
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_TRUE(rig.reported("Error accessing clipboard file, ~ROBOCLP.TMP", 0x2601));
+    EXPECT_EQ(rig.lines(), numbered(3));
+    EXPECT_EQ(marked_lines(rig), std::make_pair(1, 1));
+}
+
 TEST(RobotEditorBlock, PastingWithoutAClipboard) {
     RobotEditorRig rig;
     rig.set_program({"end"});
@@ -591,6 +627,32 @@ TEST(RobotEditorFiles, HostileImports) {
     }
 }
 
+TEST(RobotEditorFiles, FilesThatCannotBeOpened) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* message;
+        uint16_t code;
+    };
+    const Case cases[] = {
+        {"export", "press ALT+X\npress ENTER\npress ENTER\npress ENTER\n", "Error exporting robot",
+         0x2701},
+        {"import", "press ALT+I\npress ENTER\n", "Error importing robot", 0x2801},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RobotEditorRig rig;
+        rig.set_program(numbered(2));
+        rig.write_file("IN.TXT", "wait 9\n");
+        // The disk fails the next open of a file.
+        rig.t.platform.files.inject_device_error(EIO);
+        DriverRun r = rig.run(std::string("nomouse\n") + c.keys);
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_TRUE(rig.reported(c.message, c.code));
+        EXPECT_EQ(rig.lines(), numbered(2));
+    }
+}
+
 TEST(RobotEditorFiles, AnOverlongLineWithFailEndsTheImport) {
     RobotEditorRig rig;
     rig.set_program({"end"});
@@ -628,6 +690,30 @@ TEST(RobotEditorTyping, AidsTypeAtTheCursor) {
         EXPECT_TRUE(rig.t.reporter.reports().empty());
         // Nothing is stored while the aids type.
         EXPECT_TRUE(rig.lines().empty());
+    }
+}
+
+// F2 types the colour the selector gives (here the one it starts on).
+TEST(RobotEditorTyping, ColoursAndWildcards) {
+    struct Case {
+        int color;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {0x1F, "c1f"},
+        {0xA0, "ca0"},
+        {WILDCARD_FOREGROUND + 12, "c?C"},
+        {WILDCARD_BACKGROUND + 10, "cA?"},
+        {WILDCARD_ANY, "c??"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        RobotEditorRig rig;
+        rig.memory.last_color = c.color;
+        DriverRun r = rig.run("nomouse\npress F2\npress ENTER\n");
+        ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+        EXPECT_EQ(dump_cells(r.dump, 11, 2, 4), std::string(c.typed) + " ");
+        EXPECT_EQ(rig.memory.last_color, c.color);
     }
 }
 
@@ -724,6 +810,18 @@ TEST(RobotEditorMemoryLimits, InsertsThatDoNotFit) {
     EXPECT_TRUE(rig.reported("Code/message is too large to fit into robot memory", 0x2205));
     EXPECT_EQ(rig.bytes(), before);
     EXPECT_EQ(rig.last->current_line, 1);
+}
+
+TEST(RobotEditorMemoryLimits, EnterWithFailMovesOnWithoutTheBlankLine) {
+    RobotEditorRig rig;
+    rig.set_program({"wait 1", "wait 2"});
+    rig.fill_board_half();
+    rig.t.reporter.answer_next(OPT_FAIL);
+    DriverRun r = rig.run("nomouse\npress ENTER\n");
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_TRUE(rig.reported("Code/message is too large to fit into robot memory", 0x2203));
+    EXPECT_EQ(rig.lines(), (std::vector<std::string>{"wait 1", "wait 2"}));
+    EXPECT_EQ(rig.last->current_line, 2);
 }
 
 TEST(RobotEditorMemoryLimits, SizeLimitInTheHeader) {
