@@ -246,6 +246,36 @@ TEST(RobotEditorLines, BlankLinesComeAndGo) {
     }
 }
 
+TEST(RobotEditorLines, KeysTheEditorDoesNotUseBeep) {
+    RobotEditorRig rig;
+    rig.set_program({"wait 1"});
+    // Home at column 0 and Tab come back from the field; F11 and Alt+Z are
+    // no key of the editor's.
+    DriverRun r = rig.run("nomouse\npress HOME\npress TAB\npress F11\npress ALT+Z\n");
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_EQ(rig.d.beeps, 4);
+    EXPECT_EQ(rig.lines(), std::vector<std::string>{"wait 1"});
+    EXPECT_TRUE(rig.t.reporter.reports().empty());
+}
+
+// Typing stops at 240 characters; a stored line that prints longer is shown
+// whole and takes no more.
+TEST(RobotEditorLines, LineLengths) {
+    RobotEditorRig rig;
+    DriverRun r = rig.run("nomouse\ntype \"" + std::string(245, 'x') + "\"\n");
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_EQ(dump_cells(r.dump, 0, 36, 3), "240");
+    EXPECT_EQ(rig.d.beeps, 5);
+
+    RobotEditorRig long_line;
+    const std::string message = "* \"" + std::string(250, 'm') + "\"";
+    long_line.set_program({message});
+    r = long_line.run("nomouse\npress END\ntype \"z\"\npress ESC\n");
+    ASSERT_EQ(r.end, RunEnd::RETURNED);
+    EXPECT_EQ(long_line.d.beeps, 1);
+    EXPECT_EQ(long_line.lines(), std::vector<std::string>{message});
+}
+
 TEST(RobotEditorLines, BackspaceOnABlankLineEndsOnTheLineAbove) {
     RobotEditorRig rig;
     rig.set_program({"wait 5", "", "die"});
