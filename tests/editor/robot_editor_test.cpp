@@ -276,6 +276,14 @@ TEST(RobotEditorLines, LineLengths) {
     EXPECT_EQ(long_line.lines(), std::vector<std::string>{message});
 }
 
+TEST(RobotEditorLines, AClickOutsideTheFieldStoresTheLineAndIsDropped) {
+    RobotEditorRig rig;
+    DriverRun r = rig.run("type \"wait 3\"\nclick 40 5\n");
+    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
+    EXPECT_EQ(rig.lines(), std::vector<std::string>{"wait 3"});
+    EXPECT_EQ(rig.d.beeps, 0);
+}
+
 TEST(RobotEditorLines, BackspaceOnABlankLineEndsOnTheLineAbove) {
     RobotEditorRig rig;
     rig.set_program({"wait 5", "", "die"});
@@ -709,6 +717,14 @@ TEST(RobotEditorTyping, AidsTypeAtTheCursor) {
         {"a thing without parameters to choose", "type \"put c0f Robot\"\npress F4\n",
          "put c0f Robot p??"},
         {"the word before blanks", "type \"put c0f Sign  \"\npress F4\n", "put c0f Sign   p??"},
+        {"a thing with nothing to choose",
+         "type \"put c0f Gem to\"\npress LEFT\npress LEFT\n"
+         "press LEFT\npress F4\n",
+         "put c0f Gem p00 to"},
+        {"the whole word around the cursor",
+         "type \"put c0f Robot\"\npress LEFT\npress LEFT\n"
+         "press F4\n",
+         "put c0f Rob p??ot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
