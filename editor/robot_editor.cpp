@@ -497,16 +497,15 @@ bool RobotEditor::allowed_to_export() {
     return ask_password(world, *ctx_.password, *ctx_.reporter) == 0;
 }
 
-void RobotEditor::copy_block(std::span<const uint8_t> bytes, bool& ok) {
-    ok = false;
-    if (!allowed_to_export()) return;
+bool RobotEditor::copy_block(std::span<const uint8_t> bytes) {
+    if (!allowed_to_export()) return false;
     if (!ctx_.platform || !ctx_.platform->files ||
         !write_clipboard(*ctx_.platform->files, m_.clipboard_path, bytes)) {
         error_box(*ctx_.reporter, CLIPBOARD_ERROR, BOX_ERROR, OPT_OK | OPT_HELP,
                   CODE_CLIPBOARD_WRITE);
-        return;
+        return false;
     }
-    ok = true;
+    return true;
 }
 
 void RobotEditor::block_dialog() {
@@ -538,9 +537,8 @@ void RobotEditor::block_dialog() {
     if (choice == COPY || choice == CUT) {
         const std::vector<uint8_t> bytes(p.bytes().begin() + static_cast<long>(first),
                                          p.bytes().begin() + static_cast<long>(after));
-        bool ok = false;
-        copy_block(bytes, ok);
-        if (!ok || choice == COPY) return;
+        // A cut whose copy failed keeps the block.
+        if (!copy_block(bytes) || choice == COPY) return;
     }
     if (!splice(first, after - first, {})) return;
     if (first < s_.current_offset) s_.current_offset = first;

@@ -99,7 +99,9 @@ private:
     void mark_end();
     void block_dialog();
     bool allowed_to_export();
-    void copy_block(std::span<const uint8_t> bytes, bool& ok);
+    // Writes the block's bytes to the clipboard; false (after its report)
+    // when the password is refused or the file cannot be written.
+    bool copy_block(std::span<const uint8_t> bytes);
     void paste();
     void export_dialog(uint8_t choice);
     void import();
