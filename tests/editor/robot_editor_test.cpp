@@ -16,6 +16,7 @@
 #include "robot/program_format.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/test_context.h"
+#include "tests/world/world_file_fixture.h"
 #include "ui/headless_driver.h"
 #include "ui/selectors.h"
 #include "world/protection.h"
@@ -539,6 +540,40 @@ TEST(RobotEditorFiles, ExportThenImportIntoAnotherRobot) {
     both.push_back("die");
     EXPECT_EQ(rig.lines(2), both);
     EXPECT_TRUE(rig.t.reporter.reports().empty());
+}
+
+// The programs the editor writes are what the world file keeps: a board
+// robot typed in the editor, saved with the world and loaded into a fresh
+// program, prints the typed lines.
+TEST(RobotEditorFiles, TypedProgramsSurviveTheWorldFile) {
+    test::FileSide side;
+    ToolkitDriver d;
+    EditorHooks hooks;
+    RobotEditorMemory memory;
+    memory.clipboard_path = side.t.dir.path + "/~ROBOCLP.TMP";
+    side.put_robot(3, 5, 5, "Guard", {PROGRAM_START, PROGRAM_END});
+    const std::vector<std::string> texts = twelve_lines();
+    DriverRun r = d.run(typed_lines(texts) + "press ESC\n", [&](Toolkit& tk) {
+        side.t.ctx.toolkit = &tk;
+        RobotEditor editor(tk, side.t.ctx, hooks, memory, 3);
+        editor.run();
+    });
+    ASSERT_EQ(r.end, RunEnd::RETURNED);
+    side.t.store.store_current();
+    ASSERT_EQ(side.save("GUARD.KWT"), 0);
+
+    test::FileSide fresh;
+    const std::vector<uint8_t> file = side.read("GUARD.KWT");
+    fresh.write("GUARD.KWT", file);
+    ASSERT_EQ(fresh.load("GUARD.KWT"), 0);
+    fresh.t.store.make_current(0);
+    const std::span<const uint8_t> program = fresh.t.memory.program_view(3);
+    ASSERT_TRUE(check_program(program).ok());
+    std::vector<std::string> lines;
+    const RobotProgram p(program);
+    for (size_t at = FIRST_LINE; !p.is_end(at); at = p.next_line(at))
+        lines.push_back(disassemble_line(program.subspan(at)));
+    EXPECT_EQ(lines, texts);
 }
 
 TEST(RobotEditorFiles, ExportNamesAndBlocks) {
