@@ -1,5 +1,8 @@
 #include "shell/editor_entry.h"
 
+#include <filesystem>
+
+#include "editor/robot_clipboard.h"
 #include "editor/world_editor.h"
 #include "game/engine.h"
 #include "game/game_start.h"
@@ -19,8 +22,14 @@ constexpr int SCROLL_EDIT = 2;
 constexpr int TEST_DEBUG_LEVEL = 5;
 }  // namespace
 
+ProgramEditor::ProgramEditor(Toolkit& tk, const std::string& start_dir) : tk_(tk) {
+    if (!start_dir.empty())
+        robot_editor_.clipboard_path =
+            (std::filesystem::path(start_dir) / CLIPBOARD_FILE_NAME).string();
+}
+
 void ProgramEditor::run_editor(Context& ctx) {
-    Hooks hooks(tk_, ctx, tool_memory_);
+    Hooks hooks(tk_, ctx, tool_memory_, robot_editor_);
     run_world_editor(ctx, tk_, &hooks);
 }
 
@@ -40,6 +49,12 @@ bool ProgramEditor::Hooks::test_world() {
 bool ProgramEditor::Hooks::edit_scroll(int slot) {
     if (!ctx_.world || !ctx_.memory || !ctx_.reporter) return false;
     show_scroll(tk_, *ctx_.world, *ctx_.memory, *ctx_.reporter, slot, SCROLL_EDIT);
+    return true;
+}
+
+bool ProgramEditor::Hooks::edit_robot(int slot) {
+    if (!ctx_.world || !ctx_.memory || !ctx_.reporter) return false;
+    kw::edit_robot(tk_, ctx_, *this, robot_editor_, slot);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/program_services.h"
 
+#include "platform/files.h"
+
 namespace kw {
 
 ProgramServices::ProgramServices(Platform& p)
@@ -17,7 +19,7 @@ ProgramServices::ProgramServices(Platform& p)
       prompts(toolkit),
       configuration(toolkit, *p.files, {}),
       title(toolkit, &meter),
-      editor(toolkit) {
+      editor(toolkit, p.files->current_directory()) {
     toolkit.palette = &palette;
     toolkit.timer = p.timer;
     toolkit.reporter = &message_box;

@@ -114,6 +114,15 @@ int main(int argc, char** argv) {
         ok &= program.rejected.empty();
         ok &= write(dir / "program_bytes" / ("program" + std::to_string(n) + ".bin"),
                     program.program);
+        // The robot editor's files: the lines as a clipboard (first byte even)
+        // and the text as an import file (first byte odd).
+        const size_t lines = program.program.size() - 2;
+        std::vector<uint8_t> clip = {0, static_cast<uint8_t>(lines & 0xFF),
+                                     static_cast<uint8_t>(lines >> 8)};
+        clip.insert(clip.end(), program.program.begin() + 1, program.program.end() - 1);
+        ok &= write(dir / "robot_editor_files" / ("clipboard" + std::to_string(n) + ".bin"), clip);
+        ok &= write_text(dir / "robot_editor_files" / ("text" + std::to_string(n) + ".bin"),
+                         std::string("\x01") + text);
     }
     n = 0;
     for (const char* text : SCRIPTS) {
