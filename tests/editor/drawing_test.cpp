@@ -524,6 +524,24 @@ TEST(EditorBlocks, SaveAsAnsiWritesThePictureOfTheBlock) {
     }
 }
 
+// The import's "choose pos." mode draws the picture where the cursor stands
+// when Space is pressed, as the thing chosen for it.
+TEST(EditorBlocks, APictureToPlaceIsDrawnAtTheCursor) {
+    EditorRig rig;
+    {
+        std::ofstream out(rig.t.dir.path + "/HI.ANS", std::ios::binary);
+        out << "Hi!";
+    }
+    rig.run("nomouse\n" + presses("RIGHT", 10) + presses("DOWN", 5) + "press SPACE",
+            [](WorldEditor& e) { e.start_picture_placing("HI.ANS", PictureTarget::TEXT); });
+    EXPECT_EQ(rig.state().mode, MODE_CURRENT);
+    EXPECT_TRUE(rig.state().modified);
+    EXPECT_EQ(rig.t.reporter.reports().size(), 0u);
+    EXPECT_EQ(letters_at(rig, 9, 5, 5), ".Hi!.");
+    EXPECT_EQ(rig.id_at(10, 5), TEXT);
+    EXPECT_EQ(rig.id_at(10, 0), SPACE);
+}
+
 // ---- overlay editing ----
 
 TEST(EditorOverlay, AltORefusedWithoutAnOverlayAndStartedWithOne) {
