@@ -174,14 +174,10 @@ void WorldEditor::fill_at_cursor() {
                static_cast<uint8_t>(state_.buffer_color), static_cast<uint8_t>(state_.buffer_param),
                park_hook());
     bool used = true;
-    int slot = state_.buffer_param;
-    if (table == RecordTable::ROBOT) used = b.robots[static_cast<size_t>(slot)].used != 0;
-    if (table == RecordTable::SCROLL && slot < SCROLL_SLOTS) {
-        used = b.scrolls[static_cast<size_t>(slot)].used != 0;
-    }
-    if (table == RecordTable::SENSOR && slot < SENSOR_SLOTS) {
-        used = b.sensors[static_cast<size_t>(slot)].used != 0;
-    }
+    const size_t slot = static_cast<size_t>(state_.buffer_param);
+    if (table == RecordTable::ROBOT && slot < ROBOT_SLOTS) used = b.robots[slot].used != 0;
+    if (table == RecordTable::SCROLL && slot < SCROLL_SLOTS) used = b.scrolls[slot].used != 0;
+    if (table == RecordTable::SENSOR && slot < SENSOR_SLOTS) used = b.sensors[slot].used != 0;
     if (!used) state_.buffer_id = 0;
 }
 

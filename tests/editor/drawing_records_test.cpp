@@ -128,3 +128,38 @@ TEST(EditorRecords, RandomDrawingKeepsEveryRecordOwnedByOneCell) {
 
 }  // namespace
 }  // namespace kw
+
+namespace kw {
+namespace {
+
+// A bad world's robot naming a slot beyond the table, grabbed as the
+// buffer: drawing, the fill and a block copy with it neither crash nor name
+// any record twice.
+TEST(EditorRecords, ABufferNamingASlotBeyondItsTableIsHarmless) {
+    for (uint8_t id : {ROBOT, SCROLL, SENSOR}) {
+        SCOPED_TRACE(static_cast<int>(id));
+        EditorRig rig;
+        std::string keys = "nomouse\npress INSERT\npress RIGHT\npress SPACE\npress TAB\n" +
+                           presses("RIGHT", 3) + "press TAB\npress DOWN\npress F\n" +
+                           "press HOME\npress ALT+B\npress RIGHT\npress ALT+B\n" +
+                           "press ENTER\npress ENTER\n" + presses("DOWN", 3) + "press SPACE\n";
+        DriverRun r = rig.run(keys, [&](WorldEditor&) {
+            Board& b = rig.board();
+            set_board_shape(b.header, 2);
+            b.header.board_width = 20;
+            b.header.board_height = 8;
+            for (int x = 0; x < 20; ++x) put(b, x, 2, NORMAL, 7, 0);
+            put(b, 0, 0, id, 7, 250);
+        });
+        EXPECT_NE(r.end, RunEnd::FATAL_EXIT);
+        // The bad cell and its block copy at (1, 3) name no record; every
+        // other object names one of its own.
+        EXPECT_EQ(rig.param_at(1, 3), 250);
+        rig.board().level_id[rig.at(0, 0)] = SPACE;
+        rig.board().level_id[rig.at(1, 3)] = SPACE;
+        check_records(rig.board());
+    }
+}
+
+}  // namespace
+}  // namespace kw
