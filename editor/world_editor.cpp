@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/blocks.h"
 #include "editor/cell_records.h"
 #include "editor/editor_keys.h"
 #include "editor/editor_tools.h"
