@@ -81,6 +81,19 @@ TEST(EditorDrawing, APlacementThatFindsNoSlotEndsTheMovement) {
     EXPECT_EQ(rig.id_at(3, 0), SPACE);
 }
 
+// A click on the board in Drawing mode places there too.
+TEST(EditorDrawing, AClickInDrawingModePlaces) {
+    EditorRig rig;
+    rig.run("press TAB\nwait 5\nclick 10 3", [](WorldEditor& e) {
+        e.state().buffer_id = GEM;
+        e.state().buffer_color = 0x0A;
+    });
+    EXPECT_EQ(rig.id_at(10, 3), GEM);
+    EXPECT_EQ(rig.id_at(0, 0), GEM);
+    EXPECT_EQ(rig.state().mode, MODE_DRAWING);
+    EXPECT_EQ(rig.state().board_x(), 10);
+}
+
 TEST(EditorDrawing, TabAndF2LeaveAnyOtherModeForCurrent) {
     struct Case {
         const char* script;
