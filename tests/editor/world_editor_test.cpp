@@ -657,8 +657,8 @@ TEST(WorldEditorCommands, TestPlayParksTheBufferAndRefusesWithoutAPlayLoop) {
 }
 
 TEST(WorldEditorCommands, KeysOfScreensNotBuiltYetBeepAndChangeNothing) {
-    for (const char* key : {"L", "S", "A", "B", "D", "V", "X", "I", "G", "ALT+Z", "ALT+I",
-                            "ALT+X", "ALT+C", "ALT+E", "ALT+N"}) {
+    for (const char* key : {"L", "S", "A", "B", "D", "V", "X", "I", "G", "ALT+Z", "ALT+I", "ALT+X",
+                            "ALT+C", "ALT+E", "ALT+N"}) {
         SCOPED_TRACE(key);
         EditorRig rig;
         DriverRun r = rig.run(std::string("nomouse\npress ") + key);
