@@ -1,11 +1,13 @@
 #include "editor/world_editor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/cell_records.h"
 #include "editor/editor_keys.h"
 #include "editor/editor_tools.h"
 #include "editor/settings_pages.h"
@@ -40,31 +42,6 @@ constexpr FrameColors STATUS_FRAME{0x19, 0x10, 0x18};
 constexpr FrameColors INFO_FRAME{0x4C, 0x40, 0x46};
 constexpr uint8_t MENU_TEXT = 0x1A;
 constexpr uint8_t ACTIVE_TEXT = 0x1F;
-
-enum class RecordTable { NONE, ROBOT, SCROLL, SENSOR };
-
-RecordTable table_of(int id) {
-    switch (id) {
-        case ROBOT:
-        case PUSHABLE_ROBOT: return RecordTable::ROBOT;
-        case SIGN:
-        case SCROLL: return RecordTable::SCROLL;
-        case SENSOR: return RecordTable::SENSOR;
-        default: return RecordTable::NONE;
-    }
-}
-
-// Whether a cell's parameter names a record of the board's own slots (the
-// editor's slot 0 and the global robot are never a cell's).
-bool board_slot(RecordTable table, int slot) {
-    switch (table) {
-        case RecordTable::ROBOT: return slot >= 1 && slot < GLOBAL_ROBOT;
-        case RecordTable::SCROLL: return slot >= 1 && slot < SCROLL_SLOTS;
-        case RecordTable::SENSOR: return slot >= 1 && slot < SENSOR_SLOTS;
-        case RecordTable::NONE: return false;
-    }
-    return false;
-}
 
 // What a thing looks like on the board. Looks are rules over board cells
 // (some read the neighbours or the thing's record), so the thing is put for
@@ -205,6 +182,36 @@ const std::array<std::array<FieldLine, 2>, STATUS_MENU_COUNT>& click_fields() {
     return fields;
 }
 
+const std::array<FieldLine, 2>& overlay_click_fields() {
+    static const std::array<FieldLine, 2> fields = {{
+        {{9, 0},
+         {11, KEY_SPACE},
+         {2, 0},
+         {8, KEY_INSERT},
+         {2, 0},
+         {15, KEY_ENTER},
+         {2, 0},
+         {10, KEY_DELETE},
+         {8, 0},
+         {6, 'F'}},
+        {{7, 'C'},
+         {2, 0},
+         {11, KEY_ALT_B},
+         {2, 0},
+         {8, KEY_TAB},
+         {19, 0},
+         {16, KEY_ALT_S},
+         {2, 0},
+         {7, KEY_F2}},
+    }};
+    return fields;
+}
+
+constexpr MenuLines OVERLAY_LINES = {
+    " " ARROWS ":Move  Space:Place  Ins:Grab  Enter:Character  Del:Delete" GAP "   F:Fill",
+    " C:Color  Alt+B:Block  Tab:Draw  Alt+" ARROWS ":Move 10   Alt+S:Show level  F2:Text",
+};
+
 void draw_right_aligned(TextScreen& screen, int page, unsigned long value, int last_column, int row,
                         uint8_t color) {
     std::string digits = std::to_string(value);
@@ -327,12 +334,34 @@ void WorldEditor::draw() {
 }
 
 void WorldEditor::draw_board(int page) {
-    const World& w = *ctx_.world;
+    World& w = *ctx_.world;
+    OverlayEditing shown;
+    uint8_t& overlay_mode = w.board.header.overlay_mode;
+    const uint8_t stored_mode = overlay_mode;
+    if (state_.overlay_editing()) {
+        // The overlay being edited is shown even where play would not show
+        // it (a transparent overlay): over the level while "Show level" is
+        // on, alone while it is off. The mode is lent for the drawing only.
+        if (overlay_mode == 3) overlay_mode = 1;
+        shown.editing = !state_.show_level;
+    }
     for (int sy = 0; sy < EDIT_ROWS; ++sy) {
         for (int sx = 0; sx < EDIT_COLUMNS; ++sx) {
             int bx = sx + state_.view_x;
             int by = sy + state_.view_y;
-            draw_cell(w, tk_.screen, sx, sy, bx, by, bx, by, page);
+            draw_cell(w, tk_.screen, sx, sy, bx, by, bx, by, page, shown);
+        }
+    }
+    overlay_mode = stored_mode;
+    if (state_.base_mode() != MODE_BLOCK_CORNER) return;
+    // The block from its first corner to the cursor.
+    int x1 = std::min<int>(state_.corner_x, state_.board_x()) - state_.view_x;
+    int x2 = std::max<int>(state_.corner_x, state_.board_x()) - state_.view_x;
+    int y1 = std::min<int>(state_.corner_y, state_.board_y()) - state_.view_y;
+    int y2 = std::max<int>(state_.corner_y, state_.board_y()) - state_.view_y;
+    for (int sy = std::max(y1, 0); sy <= std::min(y2, EDIT_ROWS - 1); ++sy) {
+        for (int sx = std::max(x1, 0); sx <= std::min(x2, EDIT_COLUMNS - 1); ++sx) {
+            tk_.screen.fill_colors(1, sx, sy, 0x9F, page);
         }
     }
 }
@@ -341,7 +370,9 @@ void WorldEditor::draw_buffer(int page, int c) {
     TextScreen& screen = tk_.screen;
     World& w = *ctx_.world;
     screen.put_cell(' ', 0x07, c, 20, page);
-    Look look = thing_look(w, state_.buffer_id, state_.buffer_color, state_.buffer_param);
+    const bool overlay = state_.overlay_editing();
+    Look look{static_cast<uint8_t>(state_.buffer_param), static_cast<uint8_t>(state_.buffer_color)};
+    if (!overlay) look = thing_look(w, state_.buffer_id, state_.buffer_color, state_.buffer_param);
     screen.put_cell(look.ch, look.color, c + 1, 20, page);
     screen.put_cell(' ', 0x07, c + 2, 20, page);
     screen.put_cell('(', ACTIVE_TEXT, c + 4, 20, page);
@@ -353,6 +384,7 @@ void WorldEditor::draw_buffer(int page, int c) {
     uint8_t buffer_id = static_cast<uint8_t>(state_.buffer_id);
     std::string_view name = editor_entry(buffer_id).editor_label;
     if (name.empty()) name = thing_name(buffer_id);
+    if (overlay) name = "Character";
     screen.draw_text(name, c + 9, 20, ACTIVE_TEXT, page, false);
     int x = c + 9 + static_cast<int>(name.size());
     if (state_.buffer_id <= 121) {
@@ -370,10 +402,16 @@ void WorldEditor::draw_status(int page) {
     draw_frame(screen, page, 0, 21, 79, 24, STATUS_FRAME, false, true);
     screen.put_cell(196, 0x18, 78, 21, page);
     screen.put_cell(217, 0x10, 79, 21, page);
+    const bool overlay = state_.overlay_editing();
     int x = 1;
-    for (int m = 0; m < STATUS_MENU_COUNT; ++m) {
-        screen.draw_text(MENU_NAMES[m], x, 20, m == state_.menu ? 0x9F : 0x1B, page, false);
-        x += static_cast<int>(MENU_NAMES[m].size());
+    if (overlay) {
+        screen.draw_text(" OVERLAY EDITING- (Alt+O to end)", 1, 20, 0x1B, page, false);
+        x = 42;
+    } else {
+        for (int m = 0; m < STATUS_MENU_COUNT; ++m) {
+            screen.draw_text(MENU_NAMES[m], x, 20, m == state_.menu ? 0x9F : 0x1B, page, false);
+            x += static_cast<int>(MENU_NAMES[m].size());
+        }
     }
     int mode = state_.base_mode();
     if (mode > MODE_IMPORT) mode = MODE_CURRENT;
@@ -385,9 +423,17 @@ void WorldEditor::draw_status(int page) {
     } else {
         draw_buffer(page, c);
     }
-    const MenuLines& lines = MENU_LINES[state_.menu];
+    const MenuLines& lines = overlay ? OVERLAY_LINES : MENU_LINES[state_.menu];
     screen.draw_text(lines.row22, 1, 22, MENU_TEXT, page, true);
     screen.draw_text(lines.row23, 1, 23, MENU_TEXT, page, true);
+    const bool block = mode == MODE_BLOCK_CORNER || mode == MODE_BLOCK_PLACE;
+    if (overlay) {
+        if (state_.show_level) screen.fill_colors(16, 51, 23, ACTIVE_TEXT, page);
+        if (mode == MODE_DRAWING) screen.fill_colors(8, 24, 23, ACTIVE_TEXT, page);
+        if (mode == MODE_TEXT) screen.fill_colors(7, 69, 23, ACTIVE_TEXT, page);
+        if (block) screen.fill_colors(11, 11, 23, ACTIVE_TEXT, page);
+        return;
+    }
     switch (state_.menu) {
         case MENU_WORLD:
             if (state_.modified) screen.fill_colors(6, 13, 22, ACTIVE_TEXT, page);
@@ -395,9 +441,7 @@ void WorldEditor::draw_status(int page) {
         case MENU_CURSOR:
             if (mode == MODE_DRAWING) screen.fill_colors(8, 11, 23, ACTIVE_TEXT, page);
             if (mode == MODE_TEXT) screen.fill_colors(7, 24, 23, ACTIVE_TEXT, page);
-            if (mode == MODE_BLOCK_CORNER || mode == MODE_BLOCK_PLACE) {
-                screen.fill_colors(11, 43, 23, ACTIVE_TEXT, page);
-            }
+            if (block) screen.fill_colors(11, 43, 23, ACTIVE_TEXT, page);
             break;
         case MENU_MISC:
             if (state_.default_colors) screen.fill_colors(20, 53, 22, ACTIVE_TEXT, page);
@@ -478,72 +522,29 @@ Reporter& reporter_of(Context& ctx, MessageBox& fallback) {
     return ctx.reporter ? *ctx.reporter : static_cast<Reporter&>(fallback);
 }
 
-// Clears the record a cell's thing owns.
-void clear_record(Context& ctx, int id, int slot) {
-    if (slot != 0 && !board_slot(table_of(id), slot)) return;
-    switch (table_of(id)) {
-        case RecordTable::ROBOT: clear_robot(*ctx.world, *ctx.memory, slot); break;
-        case RecordTable::SCROLL: clear_scroll(*ctx.world, *ctx.memory, slot); break;
-        case RecordTable::SENSOR: clear_sensor(*ctx.world, slot); break;
-        case RecordTable::NONE: break;
-    }
-}
-
 }  // namespace
 
-void WorldEditor::place_at_cursor() {
+bool WorldEditor::place_at_cursor() {
     state_.modified = true;
     state_.redraw_all();
     Board& b = board();
     int bx = state_.board_x();
     int by = state_.board_y();
-    if (bx >= b.header.board_width || by >= b.header.board_height) return;
+    if (!cursor_on_board()) return true;
     int index = cell_index(b, bx, by);
-    if (b.level_id[index] == PLAYER) return;
+    if (state_.overlay_editing()) {
+        b.overlay_char[static_cast<size_t>(index)] = static_cast<uint8_t>(state_.buffer_param);
+        b.overlay_color[static_cast<size_t>(index)] = static_cast<uint8_t>(state_.buffer_color);
+        return true;
+    }
+    if (b.level_id[index] == PLAYER) return true;
     MessageBox box(tk_);
     Reporter& reporter = reporter_of(ctx_, box);
     int id = state_.buffer_id;
-    RecordTable table = table_of(id);
-    if (table != RecordTable::NONE) {
+    if (is_object(id)) {
         int source = state_.buffer_param;
-        int slot = 0;
-        int failed = 0;
-        switch (table) {
-            case RecordTable::SENSOR:
-                slot = find_free_sensor(b, true);
-                if (slot == 0) {
-                    error_box(reporter, "No available sensors", BOX_ERROR, OPT_OK | OPT_HELP,
-                              0x0801);
-                    return;
-                }
-                ctx_.memory->copy_sensor(slot, source);
-                break;
-            case RecordTable::ROBOT:
-                slot = find_free_robot(b, true);
-                if (slot == 0) {
-                    error_box(reporter, "No available robots", BOX_ERROR, OPT_OK | OPT_HELP,
-                              0x0901);
-                    return;
-                }
-                failed = ctx_.memory->copy_robot(slot, source);
-                break;
-            case RecordTable::SCROLL:
-                slot = find_free_scroll(b, true);
-                if (slot == 0) {
-                    error_box(reporter, "No available scrolls", BOX_ERROR, OPT_OK | OPT_HELP,
-                              0x0A01);
-                    return;
-                }
-                failed = ctx_.memory->copy_scroll(slot, source);
-                break;
-            case RecordTable::NONE: break;
-        }
-        if (failed != 0) {
-            clear_record(ctx_, id, slot);
-            error_box(reporter, "Out of robot memory", BOX_ERROR, OPT_FAIL | OPT_EXIT | OPT_HELP,
-                      table == RecordTable::ROBOT ? 0x0502 : 0x0503);
-            return;
-        }
+        int slot = copy_object(ctx_, reporter, id, source);
+        if (slot == 0) return false;
         if (source == 0) clear_record(ctx_, id, 0);
         state_.buffer_param = static_cast<int16_t>(slot);
     }
@@ -558,14 +559,13 @@ void WorldEditor::place_at_cursor() {
     int cell_param = b.level_param[index];
     RecordTable owned = table_of(cell_id);
     if (owned != RecordTable::NONE && !(id == PLAYER && owned == RecordTable::SENSOR)) {
-        if (owned == table_of(state_.buffer_id) && cell_param == state_.buffer_param) {
-            park_buffer();
-        }
+        park_if_named(static_cast<uint8_t>(cell_id), static_cast<uint8_t>(cell_param));
         if (board_slot(owned, cell_param)) clear_record(ctx_, cell_id, cell_param);
     }
     place_thing(*ctx_.world, bx, by, static_cast<uint8_t>(state_.buffer_id),
                 static_cast<uint8_t>(state_.buffer_color),
                 static_cast<uint8_t>(state_.buffer_param));
+    return true;
 }
 
 void WorldEditor::erase_at_cursor() {
@@ -574,17 +574,41 @@ void WorldEditor::erase_at_cursor() {
     Board& b = board();
     int bx = state_.board_x();
     int by = state_.board_y();
-    if (bx >= b.header.board_width || by >= b.header.board_height) return;
+    if (!cursor_on_board()) return;
     int index = cell_index(b, bx, by);
+    if (state_.overlay_editing()) {
+        b.overlay_char[static_cast<size_t>(index)] = ' ';
+        b.overlay_color[static_cast<size_t>(index)] = 7;
+        return;
+    }
     int id = b.level_id[index];
     if (id == PLAYER) return;
     RecordTable owned = table_of(id);
     if (owned != RecordTable::NONE) {
         int slot = b.level_param[index];
-        if (owned == table_of(state_.buffer_id) && slot == state_.buffer_param) park_buffer();
+        park_if_named(static_cast<uint8_t>(id), static_cast<uint8_t>(slot));
         if (board_slot(owned, slot)) clear_record(ctx_, id, slot);
     }
     clear_cell(b, bx, by);
+}
+
+void WorldEditor::park_if_named(uint8_t id, uint8_t slot) {
+    if (table_of(id) != RecordTable::NONE && table_of(id) == table_of(state_.buffer_id) &&
+        slot == state_.buffer_param) {
+        park_buffer();
+    }
+}
+
+ParkHook WorldEditor::park_hook() {
+    return [this](uint8_t id, uint8_t slot) { park_if_named(id, slot); };
+}
+
+bool WorldEditor::cursor_on_board() {
+    const BoardHeader& h = board().header;
+    int bx = state_.board_x();
+    int by = state_.board_y();
+    return bx >= 0 && by >= 0 && bx < h.board_width && by < h.board_height && bx < h.array_width &&
+           cell_index(board(), bx, by) < LAYER_SIZE;
 }
 
 void WorldEditor::grab_at_cursor() {
@@ -592,8 +616,15 @@ void WorldEditor::grab_at_cursor() {
     Board& b = board();
     int bx = state_.board_x();
     int by = state_.board_y();
-    if (bx >= b.header.board_width || by >= b.header.board_height) return;
+    if (!cursor_on_board()) return;
     int index = cell_index(b, bx, by);
+    if (state_.overlay_editing()) {
+        state_.buffer_id = 0;
+        state_.buffer_param = b.overlay_char[static_cast<size_t>(index)];
+        state_.buffer_color = b.overlay_color[static_cast<size_t>(index)];
+        state_.redraw_status = true;
+        return;
+    }
     state_.buffer_id = b.level_id[index];
     state_.buffer_param = b.level_param[index];
     state_.buffer_color = b.level_color[index];
@@ -682,7 +713,7 @@ void WorldEditor::place_info_box() {
     }
 }
 
-void WorldEditor::step_cursor(int dir) {
+bool WorldEditor::step_cursor(int dir) {
     const BoardHeader& h = board().header;
     switch (dir) {
         case 0:
@@ -720,10 +751,11 @@ void WorldEditor::step_cursor(int dir) {
                 --state_.cursor_x;
             }
             break;
-        default: return;
+        default: return true;
     }
     place_info_box();
-    if (state_.base_mode() == MODE_DRAWING) place_at_cursor();
+    if (state_.base_mode() == MODE_DRAWING) return place_at_cursor();
+    return true;
 }
 
 void WorldEditor::home() {
@@ -801,7 +833,7 @@ void WorldEditor::escape() {
     if (state_.base_mode() != MODE_CURRENT) {
         state_.mode = static_cast<int16_t>(state_.mode & MODE_OVERLAY);
     } else if (state_.overlay_editing()) {
-        state_.mode = MODE_CURRENT;
+        end_overlay_editing();
     } else if (!state_.modified ||
                confirm_box(tk_, "Exit: World has not been saved, are you sure?") == 0) {
         leaving_ = true;
@@ -815,13 +847,31 @@ void WorldEditor::handle_key(int key) {
         click(tk_.click_column, tk_.click_row);
         return;
     }
-    if (key >= 'a' && key <= 'z') key -= 32;
     int mode = state_.base_mode();
+    if (mode == MODE_TEXT) {
+        if (key >= 32 && key <= 255) {
+            type_text(key);
+            return;
+        }
+        if (key == KEY_BACKSPACE) {
+            text_backspace();
+            return;
+        }
+        if (key == KEY_ENTER) {
+            text_return();
+            return;
+        }
+    }
+    if (key >= 'a' && key <= 'z') key -= 32;
     if (mode >= MODE_BLOCK_CORNER && (key == KEY_SPACE || key == KEY_ENTER)) key = KEY_ALT_B;
     command(key);
+    // The block being marked is drawn highlighted as the cursor moves.
+    if (state_.base_mode() == MODE_BLOCK_CORNER) state_.redraw_board = true;
 }
 
 void WorldEditor::command(int key) {
+    const bool overlay = state_.overlay_editing();
+    if (overlay && !overlay_key(key)) return;
     switch (key) {
         case KEY_UP: step_cursor(0); return;
         case KEY_DOWN: step_cursor(1); return;
@@ -835,7 +885,10 @@ void WorldEditor::command(int key) {
                       : key == KEY_ALT_DOWN  ? 1
                       : key == KEY_ALT_RIGHT ? 2
                                              : 3;
-            for (int i = 0; i < 10; ++i) step_cursor(dir);
+            // A placement that fails in Drawing mode ends the movement.
+            for (int i = 0; i < 10; ++i) {
+                if (!step_cursor(dir)) break;
+            }
             return;
         }
         case KEY_HOME: home(); return;
@@ -850,30 +903,35 @@ void WorldEditor::command(int key) {
             state_.redraw_status = true;
             return;
         case KEY_SPACE: {
+            if (!cursor_on_board()) return;
             Board& b = board();
-            int index = cell_index(b, state_.board_x(), state_.board_y());
-            if (b.level_id[index] == state_.buffer_id &&
-                b.level_color[index] == state_.buffer_color) {
+            size_t index = static_cast<size_t>(cell_index(b, state_.board_x(), state_.board_y()));
+            bool same = overlay ? b.overlay_char[index] == state_.buffer_param &&
+                                      b.overlay_color[index] == state_.buffer_color
+                                : b.level_id[index] == state_.buffer_id &&
+                                      b.level_color[index] == state_.buffer_color;
+            if (same) {
                 erase_at_cursor();
             } else {
                 place_at_cursor();
             }
             return;
         }
-        case KEY_ENTER: modify_and_grab(); return;
+        case KEY_ENTER:
+            if (overlay) {
+                choose_overlay_char();
+            } else {
+                modify_and_grab();
+            }
+            return;
         case KEY_INSERT: grab_at_cursor(); return;
         case KEY_DELETE:
         case KEY_BACKSPACE: erase_at_cursor(); return;
-        case KEY_TAB:
-            // Drawing places the buffer on every step the cursor takes.
-            if (state_.base_mode() == MODE_DRAWING) {
-                state_.mode = static_cast<int16_t>(state_.mode & MODE_OVERLAY);
-            } else if (state_.base_mode() == MODE_CURRENT) {
-                state_.mode = static_cast<int16_t>((state_.mode & MODE_OVERLAY) | MODE_DRAWING);
-                place_at_cursor();
-            }
-            state_.redraw_status = true;
-            return;
+        case KEY_TAB: toggle_drawing(); return;
+        case KEY_F2: toggle_text(); return;
+        case 'F': fill_at_cursor(); return;
+        case KEY_ALT_B: block_key(); return;
+        case KEY_ALT_O: toggle_overlay(); return;
         case KEY_ALT_M: modify(); return;
         case 'P': {
             int r = edit_parameter(tk_, ctx_, hooks_, static_cast<uint8_t>(state_.buffer_id),
@@ -907,6 +965,11 @@ void WorldEditor::command(int key) {
             return;
         case KEY_ESC: escape(); return;
         default: break;
+    }
+    if (overlay && key == KEY_ALT_S) {
+        state_.show_level = !state_.show_level;
+        state_.redraw_all();
+        return;
     }
     if (key <= KEY_F3 && key >= KEY_F10) {
         thing_menu(KEY_F3 - key);
@@ -969,6 +1032,10 @@ void WorldEditor::click(int column, int row) {
             command('C');
             return;
         }
+        if (state_.overlay_editing()) {
+            end_overlay_editing();
+            return;
+        }
         int x = 1;
         int menu = STATUS_MENU_COUNT - 1;
         for (int m = 0; m < STATUS_MENU_COUNT; ++m) {
@@ -986,11 +1053,13 @@ void WorldEditor::click(int column, int row) {
         click_menu_line(row, column);
         return;
     }
-    if (row == 24) command(column < 68 ? KEY_PGUP : KEY_PGDN);
+    if (row == 24 && !state_.overlay_editing()) command(column < 68 ? KEY_PGUP : KEY_PGDN);
 }
 
 void WorldEditor::click_menu_line(int row, int column) {
-    const FieldLine& line = click_fields()[state_.menu][static_cast<size_t>(row - 22)];
+    const auto& lines =
+        state_.overlay_editing() ? overlay_click_fields() : click_fields()[state_.menu];
+    const FieldLine& line = lines[static_cast<size_t>(row - 22)];
     int x = 2;
     for (const ClickField& field : line) {
         if (column < x + field.width) {

@@ -9,9 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "editor/cell_records.h"
 #include "editor/editor_hooks.h"
 #include "editor/editor_state.h"
+#include "editor/import_export.h"
 #include "screen/board_view.h"
 
 namespace kw {
@@ -56,19 +59,32 @@ public:
     void draw();
     bool leaving() const { return leaving_; }
 
-    // The cell operations on the cell under the cursor.
-    void place_at_cursor();
+    // The cell operations on the cell under the cursor (its overlay cell
+    // while the overlay is edited). place_at_cursor is false when the
+    // placement failed for lack of slots or robot memory (after the report).
+    bool place_at_cursor();
     void erase_at_cursor();
     void grab_at_cursor();
+    // The flood fill from the cursor cell with the buffer.
+    void fill_at_cursor();
 
     // Moves the cursor one step (dir 0 north, 1 south, 2 east, 3 west) with
-    // the view following.
-    void step_cursor(int dir);
+    // the view following; in Drawing mode the buffer is then placed (false
+    // when that failed).
+    bool step_cursor(int dir);
 
     // The buffer's record rules: park copies the record the buffer names into
     // slot 0, discard clears a buffer record standing in slot 0.
     void park_buffer();
     void discard_buffer();
+    // Parks the buffer when it names the record (id, slot); the hook the
+    // fill, the block commands and the imports call before they clear one.
+    void park_if_named(uint8_t id, uint8_t slot);
+    ParkHook park_hook();
+
+    // Import's "Ansi (choose pos.)": the picture is drawn where the cursor
+    // stands when the user next presses Alt+B, Space or Enter.
+    void start_picture_placing(std::string file_name, PictureTarget target);
 
     EditorState& state() { return state_; }
     const EditorState& state() const { return state_; }
@@ -90,6 +106,23 @@ private:
     void modify();
     void show_things(int which);
     void escape();
+    bool cursor_on_board();
+    bool overlay_key(int key);
+    void toggle_drawing();
+    void toggle_text();
+    void type_text(int key);
+    void text_backspace();
+    void text_return();
+    void start_overlay_editing(int mode);
+    void end_overlay_editing();
+    void toggle_overlay();
+    void choose_overlay_char();
+    void block_key();
+    void choose_block_command();
+    void place_block();
+    void save_block_picture();
+    void place_picture();
+    void draw_overlay_status(int page);
     void draw_board(int page);
     void draw_status(int page);
     void draw_buffer(int page, int column);
@@ -104,6 +137,12 @@ private:
     EditorInfoBox info_box_;
     EditorState state_;
     bool leaving_ = false;
+    // The choices the block dialogs remember between uses.
+    uint8_t block_choice_ = 0;
+    uint8_t object_type_choice_ = 0;
+    // The picture that mode 5 places.
+    std::string picture_name_;
+    PictureTarget picture_target_ = PictureTarget::CUSTOM_BLOCK;
     // The cursor cell as it was before it was marked.
     bool marked_ = false;
     uint8_t marked_char_ = 0;

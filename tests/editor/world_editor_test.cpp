@@ -656,17 +656,5 @@ TEST(WorldEditorCommands, TestPlayParksTheBufferAndRefusesWithoutAPlayLoop) {
     EXPECT_EQ(plain.d.beeps, 1);
 }
 
-TEST(WorldEditorCommands, KeysOfScreensNotBuiltYetBeepAndChangeNothing) {
-    for (const char* key : {"F", "F2", "ALT+B", "ALT+O"}) {
-        SCOPED_TRACE(key);
-        EditorRig rig;
-        DriverRun r = rig.run(std::string("nomouse\npress ") + key);
-        EXPECT_EQ(r.end, RunEnd::SCRIPT_ENDED);
-        EXPECT_EQ(rig.d.beeps, 1);
-        EXPECT_FALSE(rig.state().modified);
-        EXPECT_EQ(rig.state().mode, MODE_CURRENT);
-    }
-}
-
 }  // namespace
 }  // namespace kw
