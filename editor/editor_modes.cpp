@@ -395,19 +395,27 @@ void WorldEditor::save_block_picture() {
 // ---- placing an imported picture ----
 
 void WorldEditor::start_picture_placing(std::string file_name, PictureTarget target) {
-    picture_name_ = std::move(file_name);
-    picture_target_ = target;
+    // The file waits in the tools' memory, so that the import menu and this
+    // share one placing mode.
+    hooks_.tool_memory().picture_file = std::move(file_name);
     switch (target) {
         case PictureTarget::CUSTOM_BLOCK: state_.block_command = CUSTOM_BLOCK; break;
         case PictureTarget::CUSTOM_FLOOR: state_.block_command = CUSTOM_FLOOR; break;
         case PictureTarget::TEXT: state_.block_command = TEXT; break;
-        case PictureTarget::OVERLAY: state_.block_command = 0; break;
+        case PictureTarget::OVERLAY: state_.block_command = PICTURE_AS_OVERLAY; break;
     }
     state_.mode = static_cast<int16_t>((state_.mode & MODE_OVERLAY) | MODE_IMPORT);
     state_.redraw_all();
 }
 
 void WorldEditor::place_picture() {
+    PictureTarget target = PictureTarget::OVERLAY;
+    switch (state_.block_command) {
+        case CUSTOM_BLOCK: target = PictureTarget::CUSTOM_BLOCK; break;
+        case CUSTOM_FLOOR: target = PictureTarget::CUSTOM_FLOOR; break;
+        case TEXT: target = PictureTarget::TEXT; break;
+        default: break;
+    }
     state_.mode = static_cast<int16_t>(state_.mode & MODE_OVERLAY);
     state_.redraw_all();
     ImportHooks hooks;
@@ -421,8 +429,8 @@ void WorldEditor::place_picture() {
     MessageBox box(tk_);
     Context ctx = ctx_;
     ctx.reporter = &reporter_of(ctx_, box);
-    if (import_picture(ctx, picture_name_, picture_target_, state_.board_x(), state_.board_y(),
-                       hooks) == 0) {
+    if (import_picture(ctx, hooks_.tool_memory().picture_file, target, state_.board_x(),
+                       state_.board_y(), hooks) == 0) {
         state_.modified = true;
     }
 }

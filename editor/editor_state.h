@@ -29,6 +29,11 @@ enum EditorStatusMenu : uint8_t {
 };
 constexpr int STATUS_MENU_COUNT = 6;
 
+// What `block_command` holds in the placing mode of an imported picture: the
+// thing the picture becomes (CustomBlock, CustomFloor or Text), or this for
+// the overlay.
+constexpr uint8_t PICTURE_AS_OVERLAY = 0;
+
 constexpr int EDIT_ROWS = 19;  // rows 0..18 show the board
 constexpr int EDIT_COLUMNS = 80;
 constexpr uint8_t INFO_RIGHT = 65;  // the information box's column on the right

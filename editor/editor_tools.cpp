@@ -78,9 +78,6 @@ constexpr std::array<ImportFile, IMPORT_ROWS> IMPORT_FILES = {{
 constexpr std::array<PictureTarget, 4> PICTURE_TARGETS = {
     PictureTarget::CUSTOM_BLOCK, PictureTarget::CUSTOM_FLOOR, PictureTarget::TEXT,
     PictureTarget::OVERLAY};
-constexpr std::array<uint8_t, 4> PICTURE_THINGS = {CUSTOM_BLOCK, CUSTOM_FLOOR, TEXT,
-                                                   PICTURE_AS_OVERLAY};
-
 // The row chosen in the Export or Import list (which starts on its first row
 // each time), or -1 for Cancel and Esc.
 int choose_kind(Toolkit& tk, std::string_view title, std::string_view items, int count) {
@@ -224,10 +221,7 @@ int begin_placing(WorldEditor& editor, const std::string& path, int row) {
                   OPT_OK | OPT_HELP, 0x1103);
         return 1;
     }
-    editor.hooks().tool_memory().picture_file = path;
-    EditorState& s = editor.state();
-    s.block_command = PICTURE_THINGS[row];
-    s.mode = static_cast<int16_t>((s.mode & MODE_OVERLAY) | MODE_IMPORT);
+    editor.start_picture_placing(path, PICTURE_TARGETS[row]);
     return 0;
 }
 
@@ -358,19 +352,6 @@ void open_sfx_editor(WorldEditor& editor) {
 
 }  // namespace
 
-void place_imported_picture(WorldEditor& editor) {
-    EditorState& s = editor.state();
-    Context& ctx = editor.context();
-    const std::string& path = editor.hooks().tool_memory().picture_file;
-    PictureTarget target = PictureTarget::OVERLAY;
-    for (size_t n = 0; n < PICTURE_THINGS.size(); ++n)
-        if (PICTURE_THINGS[n] == s.block_command) target = PICTURE_TARGETS[n];
-    ImportHooks hooks = import_hooks(editor);
-    if (import_picture(ctx, path, target, s.board_x(), s.board_y(), hooks) == 0) s.modified = true;
-    s.mode = static_cast<int16_t>(s.mode & MODE_OVERLAY);
-    s.redraw_all();
-}
-
 bool run_tool_command(WorldEditor& editor, int key) {
     EditorState& s = editor.state();
     const bool level = !s.overlay_editing();
@@ -394,11 +375,6 @@ bool run_tool_command(WorldEditor& editor, int key) {
             if (level) open_palette_editor(editor);
             break;
         case KEY_ALT_F: open_sfx_editor(editor); break;
-        case KEY_ALT_B:
-            // Blocks are the drawing commands'; only the placing mode's end is here.
-            if (s.base_mode() != MODE_IMPORT) return false;
-            if (files) place_imported_picture(editor);
-            return true;
         default: return false;
     }
     s.redraw_all();

@@ -5,7 +5,8 @@
 //   Alt+I  Import: the kind, the file chooser, and the piece read; an ANSi
 //          picture is drawn at once from the board's top-left cell, or, with
 //          "Ansi (choose pos.)", wherever the cursor is when the placing mode
-//          (MODE_IMPORT) is ended with Enter, Space or Alt+B
+//          (MODE_IMPORT, WorldEditor::start_picture_placing) is ended with
+//          Enter, Space or Alt+B
 //   Alt+C  the character editor
 //   Alt+E  the palette editor
 //   Alt+F  the sound-effect editor
@@ -23,17 +24,8 @@ class WorldEditor;
 constexpr uint16_t EXPORT_HELP = 77;
 constexpr uint16_t IMPORT_HELP = 78;
 
-// What `block_command` holds in the placing mode: the thing the picture
-// becomes (CustomBlock, CustomFloor or Text), or this for the overlay.
-constexpr uint8_t PICTURE_AS_OVERLAY = 0;
-
 // Runs the command of key when it is one of this group's; false otherwise,
 // so that the editor goes on looking.
 bool run_tool_command(WorldEditor& editor, int key);
-
-// The placing mode's end: the picture chosen with "Ansi (choose pos.)" is
-// drawn with its top-left corner at the cursor's board cell, as the thing in
-// `block_command`, and the mode returns to 0.
-void place_imported_picture(WorldEditor& editor);
 
 }  // namespace kw

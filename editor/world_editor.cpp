@@ -983,38 +983,7 @@ void WorldEditor::command(int key) {
     if (run_world_command(*this, key)) return;
     if (run_settings_command(*this, key)) return;
     if (run_tool_command(*this, key)) return;
-    // The commands whose screens are not part of the editor yet.
-    switch (key) {
-        case 'L':
-        case 'S':
-        case 'G':
-        case '*':
-        case 'A':
-        case 'B':
-        case 'D':
-        case 'V':
-        case 'X':
-        case 'I':
-        case 'F':
-        case KEY_F2:
-        case KEY_ALT_B:
-        case KEY_ALT_R:
-        case KEY_ALT_S:
-        case KEY_ALT_C:
-        case KEY_ALT_E:
-        case KEY_ALT_F:
-        case KEY_ALT_Z:
-        case KEY_ALT_P:
-        case KEY_ALT_I:
-        case KEY_ALT_X:
-        case KEY_ALT_O:
-        case KEY_ALT_A:
-        case KEY_ALT_N:
-        case KEY_ALT_8:
-        case KEY_ALT_L:
-        case KEY_ALT_W: tk_.error_beep(); return;
-        default: return;
-    }
+    // Keys not in the table are ignored.
 }
 
 // ---- the mouse ----

@@ -141,8 +141,6 @@ private:
     uint8_t block_choice_ = 0;
     uint8_t object_type_choice_ = 0;
     // The picture that mode 5 places.
-    std::string picture_name_;
-    PictureTarget picture_target_ = PictureTarget::CUSTOM_BLOCK;
     // The cursor cell as it was before it was marked.
     bool marked_ = false;
     uint8_t marked_char_ = 0;

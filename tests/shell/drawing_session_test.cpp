@@ -29,7 +29,7 @@ std::string row_cells(const std::string& dump, int row, int count) {
     return out;
 }
 
-TEST(EditorSession, AWordTypedCopiedMirroredSavedAndFilledAround) {
+TEST(DrawingSession, AWordTypedCopiedMirroredSavedAndFilledAround) {
     FileSide s;
     s.t.store.store_current();
     ASSERT_EQ(s.save("WALK.KWT"), 0);
