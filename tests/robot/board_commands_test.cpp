@@ -17,7 +17,6 @@
 #include "world/world_ops.h"
 
 namespace kw {
-uint8_t command_param_kind(uint8_t command, int k);
 namespace {
 
 using test::RobotWorld;
@@ -28,7 +27,6 @@ constexpr uint16_t DIR_IDLE = 0, DIR_NORTH = 1, DIR_SOUTH = 2, DIR_EAST = 3, DIR
                    DIR_RANDNS = 5, DIR_RANDNE = 7, DIR_RANDNB = 8, DIR_SEEK = 9, DIR_RANDANY = 10,
                    DIR_BENEATH = 11, DIR_ANYDIR = 12, DIR_FLOW = 13, DIR_NODIR = 14, DIR_RANDB = 15,
                    DIR_RANDP = 0x10, DIR_CW = 0x20, DIR_OPP = 0x40, DIR_RANDNOT = 0x80;
-constexpr uint8_t KIND_NUMBER = 1, KIND_STRING = 3, KIND_CHAR = 4, KIND_COLOR = 5;
 
 size_t at(const RobotWorld& rw, int x, int y) {
     return static_cast<size_t>(x + y * rw.world->board.header.array_width);

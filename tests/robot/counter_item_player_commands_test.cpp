@@ -25,7 +25,6 @@
 #include "world/world_ops.h"
 
 namespace kw {
-uint8_t command_param_kind(uint8_t command, int k);
 namespace {
 
 using test::RobotWorld;

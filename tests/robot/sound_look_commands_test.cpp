@@ -26,7 +26,6 @@
 #include "world/world.h"
 
 namespace kw {
-uint8_t command_param_kind(uint8_t command, int k);
 namespace {
 
 using test::RobotWorld;
