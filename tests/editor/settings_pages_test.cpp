@@ -18,6 +18,7 @@
 #include "editor/thing_table_pages.h"
 #include "editor/world_editor.h"
 #include "game/cell_ops.h"
+#include "tests/support/editor_rig.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/test_context.h"
 #include "ui/headless_driver.h"
@@ -29,27 +30,10 @@
 namespace kw {
 namespace {
 
-// An editor on a test's owners, run from a key script. setup runs after the
-// editor's entry and before the main loop reads the first key.
-struct EditorRig {
-    TestContext t;
-    ToolkitDriver d;
-    std::optional<WorldEditor> editor;
-    EditorHooks* hooks = nullptr;
-
-    DriverRun run(const std::string& script,
-                  const std::function<void(WorldEditor&)>& setup = nullptr) {
-        return d.run(script, [&](Toolkit& tk) {
-            t.ctx.toolkit = &tk;
-            editor.emplace(t.ctx, tk, hooks);
-            editor->enter();
-            if (setup) setup(*editor);
-            editor->main_loop();
-        });
-    }
+// The editor rig with the new world's player left where he stands.
+struct SettingsRig : EditorRig {
+    SettingsRig() { keep_player = true; }
     World& world() { return *t.world; }
-    Board& board() { return t.world->board; }
-    EditorState& state() { return editor->state(); }
 
     // Saves the world and loads it back, so that what a page stored is
     // checked in the world files; board 0 is current again afterwards.
@@ -335,7 +319,7 @@ int shown_number(const std::string& dump, std::string_view label) {
 }
 
 TEST(SettingsPages, BoardExitsShowNoneAndNeverLeadToBoardZero) {
-    EditorRig rig;
+    SettingsRig rig;
     const auto setup = [&](WorldEditor& e) {
         add_board(rig.t, 1, "North land");
         add_board(rig.t, 2, "South land");
@@ -360,7 +344,7 @@ TEST(SettingsPages, BoardExitsShowNoneAndNeverLeadToBoardZero) {
     EXPECT_EQ(rig.board().header.board_exits[1], NO_BOARD);
 
     // The same edits left with Esc store nothing.
-    EditorRig esc;
+    SettingsRig esc;
     r = esc.run("nomouse\npress X\npress ENTER\npress DOWN\npress ENTER\npress ESC",
                 [&](WorldEditor&) { add_board(esc.t, 1, "North land"); });
     ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
@@ -369,7 +353,7 @@ TEST(SettingsPages, BoardExitsShowNoneAndNeverLeadToBoardZero) {
 }
 
 TEST(SettingsPages, BoardInfoStoresEveryFieldOnOk) {
-    EditorRig rig;
+    SettingsRig rig;
     const std::string edits =
         "nomouse\npress I\ntype \"Deep Wood\"\npress ENTER\n"
         // Can shoot off, then Fire burns space off.
@@ -404,7 +388,7 @@ TEST(SettingsPages, BoardInfoStoresEveryFieldOnOk) {
     check(rig.world(), true);
 
     // Cancel (the focus on OK, Tab to Cancel) keeps everything.
-    EditorRig cancel;
+    SettingsRig cancel;
     r = cancel.run(edits + "press TAB\npress ENTER", setup);
     ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
     check(cancel.world(), false);
@@ -440,7 +424,7 @@ TEST(SettingsPages, ReducingTheBoardAsksAndDropsWhatLiesOutside) {
         e.state().cursor_y = 10;
     };
     {
-        EditorRig rig;
+        SettingsRig rig;
         DriverRun r = rig.run(script, setup);
         ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
         EXPECT_NE(r.dump.find("Reduce board size- Are you sure?"), std::string::npos);
@@ -449,12 +433,12 @@ TEST(SettingsPages, ReducingTheBoardAsksAndDropsWhatLiesOutside) {
     {
         // Cancel reopens the form with the values as they were clamped;
         // Esc then leaves it all as it was.
-        EditorRig rig;
+        SettingsRig rig;
         DriverRun r = rig.run(script + "press TAB\npress ENTER\n", setup);
         ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
         EXPECT_EQ(shown_number(r.dump, "Board X size:"), 60);
         EXPECT_EQ(shown_number(r.dump, "Board Y size:"), 20);
-        EditorRig esc;
+        SettingsRig esc;
         r = esc.run(script + "press TAB\npress ENTER\npress ESC\n", setup);
         ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
         EXPECT_EQ(esc.board().header.board_width, 100);
@@ -463,7 +447,7 @@ TEST(SettingsPages, ReducingTheBoardAsksAndDropsWhatLiesOutside) {
         EXPECT_EQ(esc.board().level_id[cell_index(esc.board(), 60, 5)], ROBOT);
         EXPECT_FALSE(esc.state().modified);
     }
-    EditorRig rig;
+    SettingsRig rig;
     DriverRun r = rig.run(script + "press ENTER\n", setup);
     ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
     Board& b = rig.board();
@@ -488,7 +472,7 @@ TEST(SettingsPages, ReducingTheBoardAsksAndDropsWhatLiesOutside) {
 }
 
 TEST(SettingsPages, AWideShapeClampsTheHeightBeforeAnythingIsStored) {
-    EditorRig rig;
+    SettingsRig rig;
     DriverRun r = rig.run(size_page("", "", keys("DOWN", 2)) + "press ENTER\npress ENTER\n",
                           [](WorldEditor& e) {
                               e.state().cursor_y = 18;
@@ -521,7 +505,7 @@ TEST(SettingsPages, CenterPlacesTheViewportAndOnlyOkStoresIt) {
     };
     const std::string center = "nomouse\npress ALT+P\n" + keys("TAB", 8) + "press ENTER\n";
     {
-        EditorRig rig;
+        SettingsRig rig;
         DriverRun r = rig.run(center, setup);
         ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
         EXPECT_NE(r.dump.find(" Center "), std::string::npos);
@@ -529,14 +513,14 @@ TEST(SettingsPages, CenterPlacesTheViewportAndOnlyOkStoresIt) {
         EXPECT_EQ(shown_number(r.dump, "Viewport Y pos:"), 7);
     }
     {
-        EditorRig rig;
+        SettingsRig rig;
         DriverRun r = rig.run(center + "press ESC\n", setup);
         ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
         EXPECT_EQ(rig.board().header.viewport_x, 3);
         EXPECT_EQ(rig.board().header.viewport_y, 2);
         EXPECT_FALSE(rig.state().modified);
     }
-    EditorRig rig;
+    SettingsRig rig;
     DriverRun r = rig.run(center + keys("TAB", 7) + "press ENTER\n", setup);
     ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
     EXPECT_EQ(rig.board().header.viewport_x, 20);
@@ -578,7 +562,7 @@ TEST(SettingsPages, GlobalInfoDecodesAndStoresTheDeathAndEndgameBoards) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.death_shown);
-        EditorRig rig;
+        SettingsRig rig;
         const auto setup = [&](WorldEditor&) {
             add_board(rig.t, 1, "Hall");
             rig.world().header.death_board = c.death_board;
@@ -594,7 +578,7 @@ TEST(SettingsPages, GlobalInfoDecodesAndStoresTheDeathAndEndgameBoards) {
             ++halls;
         }
         EXPECT_EQ(halls, size_t{c.death_board == 1} + size_t{c.endgame_board == 1});
-        EditorRig ok;
+        SettingsRig ok;
         const auto setup_ok = [&](WorldEditor&) {
             add_board(ok.t, 1, "Hall");
             ok.world().header.death_board = c.death_board;
@@ -613,7 +597,7 @@ TEST(SettingsPages, GlobalInfoDecodesAndStoresTheDeathAndEndgameBoards) {
 
 TEST(SettingsPages, GlobalInfoCancelAndEscStoreNothing) {
     for (std::string_view end : {"press ESC\n", "press END\npress TAB\npress ENTER\n"}) {
-        EditorRig rig;
+        SettingsRig rig;
         // Same position to Restart board, Death X up by 5, then the ending.
         DriverRun r = rig.run("nomouse\npress G\npress TAB\n" + keys("UP", 5) +
                                   "press TAB\npress TAB\npress DOWN\n" + std::string(end),
@@ -626,7 +610,7 @@ TEST(SettingsPages, GlobalInfoCancelAndEscStoreNothing) {
 }
 
 TEST(SettingsPages, PageTwoStoresAndLowersStartingValuesToTheirMaximum) {
-    EditorRig rig;
+    SettingsRig rig;
     // Starting lives 7 to 10, maximum lives 99 to 5 (End: the least, then
     // four up), enemies hurt enemies on, then OK (after Previous and the
     // check list).
@@ -655,14 +639,14 @@ TEST(SettingsPages, PageTwoStoresAndLowersStartingValuesToTheirMaximum) {
     check(rig.world().header);
 
     // Previous stores page 2 and shows page 1 again; Esc there leaves.
-    EditorRig back;
+    SettingsRig back;
     r = back.run(GLOBAL_MORE + keys("TAB", 2) + keys("UP", 3) + keys("TAB", 4) + "press ENTER\n",
                  [&](WorldEditor&) { back.world().header.starting_lives = 7; });
     ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
     EXPECT_NE(r.dump.find("Death board-"), std::string::npos);
     EXPECT_EQ(back.world().header.starting_lives, 10);
     // Esc on page 2 keeps page 2 as it was.
-    EditorRig esc;
+    SettingsRig esc;
     r = esc.run(GLOBAL_MORE + keys("TAB", 2) + keys("UP", 3) + "press ESC\n",
                 [&](WorldEditor&) { esc.world().header.starting_lives = 7; });
     ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
@@ -670,7 +654,7 @@ TEST(SettingsPages, PageTwoStoresAndLowersStartingValuesToTheirMaximum) {
 }
 
 TEST(SettingsPages, StatusCountersAreEditedInPlaceWhateverEndsTheForm) {
-    EditorRig rig;
+    SettingsRig rig;
     DriverRun r = rig.run(
         "nomouse\npress ALT+S\ntype \"GEMS\"\npress ENTER\ntype \"COINS\"\n"
         "press ESC\n");
@@ -687,7 +671,7 @@ TEST(SettingsPages, StatusCountersAreEditedInPlaceWhateverEndsTheForm) {
 TEST(SettingsPages, InOverlayEditingTheLevelPagesDoNothing) {
     for (std::string_view key : {"X", "I", "G", "ALT+P"}) {
         SCOPED_TRACE(key);
-        EditorRig rig;
+        SettingsRig rig;
         DriverRun r = rig.run("nomouse\npress " + std::string(key),
                               [](WorldEditor& e) { e.state().mode = MODE_OVERLAY; });
         ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
@@ -696,7 +680,7 @@ TEST(SettingsPages, InOverlayEditingTheLevelPagesDoNothing) {
         EXPECT_FALSE(rig.state().modified);
     }
     // Alt+S is the overlay's own key there: this group leaves it alone.
-    EditorRig rig;
+    SettingsRig rig;
     DriverRun r = rig.run("nomouse", [](WorldEditor& e) { e.state().mode = MODE_OVERLAY; });
     ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
     EXPECT_FALSE(run_settings_command(*rig.editor, KEY_ALT_S));
@@ -746,7 +730,7 @@ TEST(CharTable, LabelsAndKindsOfTheEntries) {
 TEST(CharTable, StoringAPageDerivesTheFramesItStandsFor) {
     {
         // Lit Bomb Anim 1 (the 23rd field of page 3) typed as "d" (100).
-        EditorRig rig;
+        SettingsRig rig;
         DriverRun r = rig.run(GLOBAL_CHARS + "press END\npress ENTER\npress ENTER\npress HOME\n" +
                               keys("TAB", 22) + "type \"d\"\npress END\npress TAB\npress TAB\n" +
                               "press ENTER\npress ESC\n");
@@ -762,7 +746,7 @@ TEST(CharTable, StoringAPageDerivesTheFramesItStandsFor) {
     {
         // Page 4: the horizontal door (its 12th field) "A", the vertical
         // door "B"; Next stores the page on the way to page 5.
-        EditorRig rig;
+        SettingsRig rig;
         DriverRun r = rig.run(GLOBAL_CHARS + "press END\n" + keys("ENTER", 3) + "press HOME\n" +
                               keys("TAB", 11) + "type \"A\"\npress TAB\ntype \"B\"\n" +
                               "press END\npress ENTER\n");
@@ -777,7 +761,7 @@ TEST(CharTable, StoringAPageDerivesTheFramesItStandsFor) {
     }
     {
         // Esc leaves the page it is on unstored.
-        EditorRig rig;
+        SettingsRig rig;
         ThingTables before;
         DriverRun r = rig.run(GLOBAL_CHARS + "type \"Q\"\npress ESC\npress ESC\n",
                               [&](WorldEditor&) { before = rig.world().things; });
@@ -799,7 +783,7 @@ TEST(DamageTable, OkStoresAndCancelDoesNot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ending);
-        EditorRig rig;
+        SettingsRig rig;
         // Lava up by 3, Bear Cub (the last field) up by 10.
         DriverRun r = rig.run(GLOBAL_DAMAGE + keys("UP", 3) + keys("TAB", 21) + "press ALT+UP\n" +
                                   c.ending + "press ESC\n",
@@ -850,7 +834,7 @@ TEST(SettingsPages, EachPageOpensItsOwnHelpTopic) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.topic);
-        EditorRig rig;
+        SettingsRig rig;
         rig.d.toolkit.help_opener = &rig.d.help;
         DriverRun r = rig.run(c.script + "press F1\n");
         ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
@@ -860,7 +844,7 @@ TEST(SettingsPages, EachPageOpensItsOwnHelpTopic) {
 }
 
 TEST(SettingsPages, EditGlobalRobotNamesItAndOpensTheRobotEditor) {
-    EditorRig rig;
+    SettingsRig rig;
     Toolkit* tk = &rig.d.toolkit;
     RobotHooks hooks(tk);
     rig.hooks = &hooks;
@@ -871,7 +855,7 @@ TEST(SettingsPages, EditGlobalRobotNamesItAndOpensTheRobotEditor) {
     EXPECT_EQ(hooks.help, 87);
     EXPECT_EQ(std::string(rig.board().robots[GLOBAL_ROBOT].name), "BRAIN");
     // Esc at the name opens nothing.
-    EditorRig esc;
+    SettingsRig esc;
     RobotHooks none(tk);
     esc.hooks = &none;
     r = esc.run("nomouse\npress G\n" + keys("TAB", 12) + "press ENTER\npress ESC\n");
@@ -1064,7 +1048,7 @@ TEST(SettingsPageScreens, BoardInfo) {
 }
 
 TEST(SettingsPageScreens, BoardSizeWithCenterForCancel) {
-    EditorRig editor;
+    SettingsRig editor;
     DriverRun r = editor.run("nomouse\npress ALT+P", [](WorldEditor& ed) {
         BoardHeader& h = ed.board().header;
         h.viewport_x = 3;

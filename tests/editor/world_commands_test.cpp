@@ -17,6 +17,7 @@
 #include "editor/world_editor.h"
 #include "game/cell_ops.h"
 #include "screen/charset_palette.h"
+#include "tests/support/editor_rig.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/test_context.h"
 #include "ui/headless_driver.h"
@@ -31,26 +32,13 @@
 namespace kw {
 namespace {
 
-struct Rig {
-    TestContext t;
-    ToolkitDriver d;
-    std::optional<WorldEditor> editor;
-    EditorHooks* hooks = nullptr;
-
+// The editor rig with the mouse left out of every script.
+struct Rig : EditorRig {
     DriverRun run(const std::string& script,
                   const std::function<void(WorldEditor&)>& setup = nullptr) {
-        return d.run("nomouse\n" + script, [&](Toolkit& tk) {
-            t.ctx.toolkit = &tk;
-            editor.emplace(t.ctx, tk, hooks);
-            editor->enter();
-            clear_cell(t.world->board, 0, 0);
-            if (setup) setup(*editor);
-            editor->main_loop();
-        });
+        return EditorRig::run("nomouse\n" + script, setup);
     }
     World& world() { return *t.world; }
-    Board& board() { return t.world->board; }
-    EditorState& state() { return editor->state(); }
     bool reported(std::string_view message) const {
         for (const auto& r : t.reporter.reports())
             if (r.message == message) return true;
@@ -72,13 +60,6 @@ struct Rig {
         return out;
     }
 };
-
-void put(Board& b, int x, int y, uint8_t id, uint8_t color, uint8_t param) {
-    const int i = cell_index(b, x, y);
-    b.level_id[i] = id;
-    b.level_color[i] = color;
-    b.level_param[i] = param;
-}
 
 uint8_t id_at(const Board& b, int x, int y) {
     return b.level_id[cell_index(b, x, y)];

@@ -12,6 +12,7 @@
 #include "screen/cp437.h"
 #include "screen/text_dump.h"
 #include "screen/thing_catalogue.h"
+#include "tests/support/editor_rig.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/test_context.h"
 #include "ui/headless_driver.h"
@@ -20,42 +21,6 @@
 
 namespace kw {
 namespace {
-
-// An editor on a test's owners, run from a key script through the headless
-// driver. setup runs after the editor's entry (which starts an empty world)
-// and before its main loop reads the first key.
-struct EditorRig {
-    TestContext t;
-    ToolkitDriver d;
-    std::optional<WorldEditor> editor;
-    EditorHooks* hooks = nullptr;
-    // The new world's player stands at (0, 0); most tests want the cell free.
-    bool keep_player = false;
-
-    DriverRun run(const std::string& script,
-                  const std::function<void(WorldEditor&)>& setup = nullptr) {
-        return d.run(script, [&](Toolkit& tk) {
-            t.ctx.toolkit = &tk;
-            editor.emplace(t.ctx, tk, hooks);
-            editor->enter();
-            if (!keep_player) clear_cell(t.world->board, 0, 0);
-            if (setup) setup(*editor);
-            editor->main_loop();
-        });
-    }
-    EditorState& state() { return editor->state(); }
-    Board& board() { return t.world->board; }
-    uint8_t id_at(int x, int y) { return board().level_id[cell_index(board(), x, y)]; }
-    uint8_t color_at(int x, int y) { return board().level_color[cell_index(board(), x, y)]; }
-    uint8_t param_at(int x, int y) { return board().level_param[cell_index(board(), x, y)]; }
-};
-
-void put(Board& b, int x, int y, uint8_t id, uint8_t color, uint8_t param) {
-    int i = cell_index(b, x, y);
-    b.level_id[i] = id;
-    b.level_color[i] = color;
-    b.level_param[i] = param;
-}
 
 // Writes the menu line as the status area shows it: each gap byte leaves
 // five blanks of the frame's fill.
