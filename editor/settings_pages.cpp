@@ -9,6 +9,7 @@
 #include "editor/board_resize.h"
 #include "editor/editor_hooks.h"
 #include "editor/editor_keys.h"
+#include "editor/thing_params.h"
 #include "editor/thing_table_pages.h"
 #include "editor/world_editor.h"
 #include "ui/dialog.h"
@@ -254,26 +255,9 @@ bool run_global_page2(SettingsForm& form, Toolkit& tk, Context& ctx) {
     return r == 2;
 }
 
-constexpr FrameColors PROMPT_FRAME{0x4C, 0x40, 0x46};
-
 // Asks for the global robot's name; false when the prompt was left by Esc.
 bool name_global_robot(Toolkit& tk, Context& ctx) {
-    RobotRecord& robot = ctx.world->board.robots[GLOBAL_ROBOT];
-    {
-        PointerHidden hidden(tk);
-        save_screen(tk);
-        draw_window(tk, 16, 12, 50, 14, PROMPT_FRAME, true, true);
-        tk.screen.draw_text("Name for robot:", 18, 13, 0x4E, tk.page(), false);
-    }
-    EntryField field;
-    field.buffer = std::span<char>(robot.name, NAME_FIELD);
-    field.max_length = NAME_FIELD - 1;
-    field.x = 34;
-    field.y = 13;
-    field.color = 0x0F;
-    field.mode = ENTRY_ENTER_ESC;
-    const int key = text_entry(tk, field);
-    restore_screen(tk);
+    const int key = robot_name_prompt(tk, ctx.world->board.robots[GLOBAL_ROBOT]);
     return key != KEY_ESC;
 }
 

@@ -20,14 +20,10 @@
 
 namespace kw {
 
-namespace {
-
 constexpr FrameColors PROMPT_FRAME{0x4C, 0x40, 0x46};
 constexpr uint16_t ROBOT_EDITOR_HELP = 87;
 
-int edit_robot_param(Toolkit& tk, Context& ctx, EditorHooks& hooks, int slot) {
-    RobotRecord& robot = ctx.world->board.robots[static_cast<size_t>(slot)];
-    int key = 0;
+int robot_name_prompt(Toolkit& tk, RobotRecord& robot) {
     {
         PointerHidden hidden(tk);
         save_screen(tk);
@@ -41,8 +37,16 @@ int edit_robot_param(Toolkit& tk, Context& ctx, EditorHooks& hooks, int slot) {
     field.y = 13;
     field.color = 0x0F;
     field.mode = ENTRY_ENTER_ESC;
-    key = text_entry(tk, field);
+    const int key = text_entry(tk, field);
     restore_screen(tk);
+    return key;
+}
+
+namespace {
+
+int edit_robot_param(Toolkit& tk, Context& ctx, EditorHooks& hooks, int slot) {
+    RobotRecord& robot = ctx.world->board.robots[static_cast<size_t>(slot)];
+    const int key = robot_name_prompt(tk, robot);
     // What was typed before Esc stays in the name.
     if (key == KEY_ESC) return -1;
     int ch = choose_char(tk, robot.robot_char);
