@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "robot/program_text.h"
 #include "tests/support/kwtool_runner.h"
 #include "tests/world/world_file_fixture.h"
 
@@ -73,6 +74,10 @@ TEST(RobotEditorSession, ProgramTypedCopiedExportedAndImported) {
     keys += "press ENTER\nwait 20\npress ENTER\nwait 20\npress ENTER\nwait 20\n";
     keys += export_as("TWIN") + "wait 20\n";
     s.write("keys.scr", std::vector<uint8_t>(keys.begin(), keys.end()));
+    // The same again, then out of the robot editor and the world saved.
+    const std::string saving =
+        keys + "press ESC\nwait 20\npress S\n" + type_line("ROBOTS\r") + "press ENTER\nwait 50\n";
+    s.write("save.scr", std::vector<uint8_t>(saving.begin(), saving.end()));
 
     const int status = kwtool(s.t.dir.path,
                               "session --dir . --keys keys.scr --seed 7 --text out.dmp "
@@ -100,6 +105,28 @@ TEST(RobotEditorSession, ProgramTypedCopiedExportedAndImported) {
     EXPECT_NE(rows[11].find(": \"touch\""), std::string::npos) << rows[11];
     EXPECT_NE(rows[12].find("set \"x\" to 5"), std::string::npos) << rows[12];
     EXPECT_NE(rows[20].find("shoot SOUTH"), std::string::npos) << rows[20];
+
+    // Saved with the world, both robots' programs read back as typed.
+    ASSERT_EQ(kwtool(s.t.dir.path,
+                     "session --dir . --keys save.scr --seed 7 --text saved.dmp "
+                     "--config given.cfg"),
+              0)
+        << text_of(s.read("stderr.txt"));
+    FileSide back;
+    ASSERT_EQ(back.load(s.path("ROBOTS.KWT")), 0) << text_of(s.read("saved.dmp"));
+    ASSERT_TRUE(back.t.store.make_current(0));
+    const RobotRecord* guard = nullptr;
+    const RobotRecord* twin = nullptr;
+    int guard_slot = 0, twin_slot = 0;
+    for (int slot = 1; slot < GLOBAL_ROBOT; ++slot) {
+        const RobotRecord& r = back.board().robots[static_cast<size_t>(slot)];
+        if (!r.used) continue;
+        if (std::string(r.name) == "Guard") guard = &r, guard_slot = slot;
+        if (std::string(r.name) == "Twin") twin = &r, twin_slot = slot;
+    }
+    ASSERT_TRUE(guard && twin);
+    EXPECT_EQ(program_to_text(back.t.memory.program(guard_slot), {}), expected);
+    EXPECT_EQ(program_to_text(back.t.memory.program(twin_slot), {}), expected);
 }
 
 }  // namespace
