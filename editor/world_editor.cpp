@@ -14,6 +14,8 @@
 #include "editor/thing_params.h"
 #include "editor/world_commands.h"
 #include "game/cell_ops.h"
+#include "game/engine.h"
+#include "game/play_session.h"
 #include "platform/expanded_memory.h"
 #include "platform/memory_budget.h"
 #include "platform/platform.h"
@@ -267,6 +269,9 @@ Board& WorldEditor::board() {
 
 void WorldEditor::enter() {
     push_help_context(tk_, EDITOR_HELP);
+    // The music code warns only while the editor (or the debug window) is
+    // on, and test play keeps the editor's mode.
+    if (ctx_.engine) ctx_.engine->session.program_mode = MODE_EDITOR;
     new_world(ctx_, true);
     World& w = *ctx_.world;
     clear_robot(w, *ctx_.memory, 0);
@@ -305,6 +310,7 @@ void WorldEditor::main_loop() {
     tk_.screen.set_cursor_shape(CURSOR_HIDDEN);
     if (tk_.palette) tk_.palette->fade_out();
     if (ctx_.speaker) ctx_.speaker->stop_sfx();
+    if (ctx_.engine) ctx_.engine->session.program_mode = MODE_PLAY;
     pop_help_context(tk_);
 }
 

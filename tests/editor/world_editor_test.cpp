@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/cell_ops.h"
+#include "game/engine.h"
 #include "screen/cp437.h"
 #include "screen/text_dump.h"
 #include "screen/thing_catalogue.h"
@@ -499,6 +500,19 @@ TEST(WorldEditorLeaving, UnsavedChangesAskOnceAndCancelStays) {
                 [](WorldEditor& e) { e.state().buffer_id = NORMAL; });
     EXPECT_EQ(r.end, RunEnd::RETURNED);
     EXPECT_EQ(rig.d.toolkit.help.depth, depth);
+}
+
+// The program mode is the editor's while it runs (the music code's warnings
+// and test play read it) and play's once it is left.
+TEST(WorldEditorLeaving, TheProgramModeIsTheEditorsUntilItIsLeft) {
+    EditorRig rig;
+    Engine engine;
+    engine.session.program_mode = MODE_DEBUG_WINDOW;
+    rig.t.ctx.engine = &engine;
+    EXPECT_EQ(rig.run("nomouse").end, RunEnd::SCRIPT_ENDED);
+    EXPECT_EQ(engine.session.program_mode, MODE_EDITOR);
+    EXPECT_EQ(rig.run("nomouse\npress ESC").end, RunEnd::RETURNED);
+    EXPECT_EQ(engine.session.program_mode, MODE_PLAY);
 }
 
 // ---- the mouse ----
