@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editor/cell_records.h"
 #include "world/context.h"
 #include "world/things.h"
 #include "world/world.h"
@@ -12,60 +13,38 @@ namespace kw {
 
 namespace {
 
-// The eight stored layers, in the order a cell's bytes are kept.
-struct Layers {
-    std::array<uint8_t, LAYER_SIZE> level_id;
-    std::array<uint8_t, LAYER_SIZE> level_color;
-    std::array<uint8_t, LAYER_SIZE> level_param;
-    std::array<uint8_t, LAYER_SIZE> under_id;
-    std::array<uint8_t, LAYER_SIZE> under_color;
-    std::array<uint8_t, LAYER_SIZE> under_param;
-    std::array<uint8_t, LAYER_SIZE> overlay_char;
-    std::array<uint8_t, LAYER_SIZE> overlay_color;
-};
-
-void copy_cell(const Layers& from, int i, Board& to, int j) {
-    auto at = [](const std::array<uint8_t, LAYER_SIZE>& a, int k) {
-        return a[static_cast<size_t>(k)];
-    };
-    auto put = [](std::array<uint8_t, LAYER_SIZE>& a, int k, uint8_t v) {
-        a[static_cast<size_t>(k)] = v;
-    };
-    put(to.level_id, j, at(from.level_id, i));
-    put(to.level_color, j, at(from.level_color, i));
-    put(to.level_param, j, at(from.level_param, i));
-    put(to.under_id, j, at(from.under_id, i));
-    put(to.under_color, j, at(from.under_color, i));
-    put(to.under_param, j, at(from.under_param, i));
-    put(to.overlay_char, j, at(from.overlay_char, i));
-    put(to.overlay_color, j, at(from.overlay_color, i));
+void copy_cell(const Board& from, int i, Board& to, int j) {
+    const auto si = static_cast<size_t>(i);
+    const auto sj = static_cast<size_t>(j);
+    to.level_id[sj] = from.level_id[si];
+    to.level_color[sj] = from.level_color[si];
+    to.level_param[sj] = from.level_param[si];
+    to.under_id[sj] = from.under_id[si];
+    to.under_color[sj] = from.under_color[si];
+    to.under_param[sj] = from.under_param[si];
+    to.overlay_char[sj] = from.overlay_char[si];
+    to.overlay_color[sj] = from.overlay_color[si];
 }
 
-// Clears the record a dropped thing held. Only the board's own slots are
-// cleared: a bad world's cell naming slot 0 or the global robot leaves
+bool record_used(const Board& b, RecordTable table, int slot) {
+    const auto s = static_cast<size_t>(slot);
+    switch (table) {
+        case RecordTable::ROBOT: return b.robots[s].used != 0;
+        case RecordTable::SCROLL: return b.scrolls[s].used != 0;
+        case RecordTable::SENSOR: return b.sensors[s].used != 0;
+        case RecordTable::NONE: return false;
+    }
+    return false;
+}
+
+// Clears the record a dropped thing held. Only the board's own slots in use
+// are cleared: a bad world's cell naming slot 0 or the global robot leaves
 // those alone.
 void drop_record(Context& ctx, uint8_t id, uint8_t slot, const DroppedRecord& on_drop) {
-    World& w = *ctx.world;
-    switch (id) {
-        case ROBOT:
-        case PUSHABLE_ROBOT:
-            if (slot < 1 || slot >= GLOBAL_ROBOT || !w.board.robots[slot].used) return;
-            if (on_drop) on_drop(id, slot);
-            clear_robot(w, *ctx.memory, slot);
-            return;
-        case SIGN:
-        case SCROLL:
-            if (slot < 1 || slot >= SCROLL_SLOTS || !w.board.scrolls[slot].used) return;
-            if (on_drop) on_drop(id, slot);
-            clear_scroll(w, *ctx.memory, slot);
-            return;
-        case SENSOR:
-            if (slot < 1 || slot >= SENSOR_SLOTS || !w.board.sensors[slot].used) return;
-            if (on_drop) on_drop(id, slot);
-            clear_sensor(w, slot);
-            return;
-        default: return;
-    }
+    const RecordTable table = table_of(id);
+    if (!board_slot(table, slot) || !record_used(ctx.world->board, table, slot)) return;
+    if (on_drop) on_drop(id, slot);
+    clear_record(ctx, id, slot);
 }
 
 void place_player_again(Context& ctx, uint8_t color, uint8_t param, const DroppedRecord& on_drop) {
@@ -111,9 +90,8 @@ void place_player_again(Context& ctx, uint8_t color, uint8_t param, const Droppe
 void rebuild_layers(Context& ctx, const OldBoardSize& old, const DroppedRecord& on_drop) {
     World& w = *ctx.world;
     Board& b = w.board;
-    auto saved = std::make_unique<Layers>(Layers{b.level_id, b.level_color, b.level_param,
-                                                 b.under_id, b.under_color, b.under_param,
-                                                 b.overlay_char, b.overlay_color});
+    // The cells as they were, read back from a copy as the arrays are rebuilt.
+    auto saved = std::make_unique<Board>(b);
     // A header from a bad world never makes the walk leave the arrays.
     const int old_stride = std::max<int>(old.stride, 1);
     const int old_width = std::min<int>(old.width, old_stride);
