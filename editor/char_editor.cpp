@@ -9,17 +9,11 @@
 #include "screen/mouse.h"
 #include "ui/key_input.h"
 #include "ui/selectors.h"
+#include "ui/toolkit.h"
 #include "ui/windows.h"
 
 namespace kw {
 namespace {
-
-constexpr int KEY_F2 = -60;
-constexpr int KEY_F3 = -61;
-constexpr int KEY_F4 = -62;
-constexpr int KEY_F5 = -63;
-constexpr int KEY_ALT_LEFT = -155;
-constexpr int KEY_ALT_RIGHT = -157;
 
 // The pixel grid: two cells a pixel, its top-left pixel at (GRID_X, GRID_Y).
 constexpr int GRID_X = 22;

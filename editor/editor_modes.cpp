@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "editor/blocks.h"
-#include "editor/editor_keys.h"
 #include "editor/fill.h"
 #include "editor/import_export.h"
 #include "editor/world_editor.h"
@@ -20,6 +19,7 @@
 #include "ui/password_prompt.h"
 #include "ui/selectors.h"
 #include "ui/text_entry.h"
+#include "ui/toolkit.h"
 #include "world/context.h"
 #include "world/protection.h"
 #include "world/things.h"

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/editor_keys.h"
 #include "editor/import_export.h"
 #include "editor/sfx_editor.h"
 #include "editor/world_editor.h"
@@ -24,6 +23,7 @@
 #include "ui/meter_window.h"
 #include "ui/password_prompt.h"
 #include "ui/text_entry.h"
+#include "ui/toolkit.h"
 #include "world/context.h"
 #include "world/protection.h"
 #include "world/things.h"

@@ -8,18 +8,11 @@
 #include "platform/timer.h"
 #include "screen/mouse.h"
 #include "ui/key_input.h"
+#include "ui/toolkit.h"
 #include "ui/windows.h"
 
 namespace kw {
 namespace {
-
-constexpr int KEY_ALT_R = -19;
-constexpr int KEY_ALT_A = -30;
-constexpr int KEY_ALT_D = -32;
-constexpr int KEY_ALT_G = -34;
-constexpr int KEY_ALT_B = -48;
-constexpr int KEY_F2 = -60;
-constexpr int KEY_F3 = -61;
 
 constexpr uint8_t TEXT_COLOR = 0x8F;
 constexpr int STRIP_X = 19;

@@ -7,7 +7,6 @@
 
 #include "editor/char_editor.h"
 #include "editor/editor_hooks.h"
-#include "editor/editor_keys.h"
 #include "editor/import_export.h"
 #include "editor/robot_clipboard.h"
 #include "editor/thing_params.h"
@@ -36,15 +35,6 @@ namespace kw {
 namespace {
 
 // Keys of the editor that the other editors' key list does not name.
-constexpr int KEY_F4 = -62;
-constexpr int KEY_F5 = -63;
-constexpr int KEY_F6 = -64;
-constexpr int KEY_ALT_ESC = -1;
-constexpr int KEY_ALT_U = -22;
-constexpr int KEY_ALT_ENTER = -28;
-constexpr int KEY_ALT_HOME = -151;
-constexpr int KEY_ALT_END = -159;
-constexpr int KEY_ALT_INSERT = -162;
 
 constexpr uint8_t HEADER_COLOR = 0x4E;
 constexpr uint8_t HEADER_NUMBER_COLOR = 0x4F;

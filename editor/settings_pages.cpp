@@ -8,7 +8,6 @@
 
 #include "editor/board_resize.h"
 #include "editor/editor_hooks.h"
-#include "editor/editor_keys.h"
 #include "editor/thing_params.h"
 #include "editor/thing_table_pages.h"
 #include "editor/world_editor.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "editor/editor_keys.h"
 #include "editor/protection_form.h"
 #include "editor/world_editor.h"
 #include "game/cell_ops.h"
@@ -27,6 +26,7 @@
 #include "ui/password_prompt.h"
 #include "ui/selectors.h"
 #include "ui/text_entry.h"
+#include "ui/toolkit.h"
 #include "ui/windows.h"
 #include "world/board_store.h"
 #include "world/context.h"

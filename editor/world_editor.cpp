@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "editor/cell_records.h"
-#include "editor/editor_keys.h"
 #include "editor/editor_tools.h"
 #include "editor/settings_pages.h"
 #include "editor/thing_params.h"
@@ -29,6 +28,7 @@
 #include "ui/key_input.h"
 #include "ui/message_box.h"
 #include "ui/selectors.h"
+#include "ui/toolkit.h"
 #include "ui/windows.h"
 #include "world/context.h"
 #include "world/robot_memory.h"

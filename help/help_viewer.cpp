@@ -12,14 +12,13 @@
 #include "screen/charset_palette.h"
 #include "screen/mouse.h"
 #include "ui/key_input.h"
+#include "ui/toolkit.h"
 #include "ui/windows.h"
 #include "world/world.h"
 
 namespace kw {
 namespace {
 
-constexpr int KEY_ALT_P = -25;
-constexpr int KEY_ALT_F1 = -104;
 constexpr int BODY_TOP = 6;
 constexpr int BODY_BOTTOM = 18;
 constexpr int TEXT_COLUMN = 8;

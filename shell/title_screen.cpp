@@ -36,15 +36,6 @@
 namespace kw {
 namespace {
 
-constexpr int KEY_F2 = -60;
-constexpr int KEY_F3 = -61;
-constexpr int KEY_F4 = -62;
-constexpr int KEY_F5 = -63;
-constexpr int KEY_F6 = -64;
-constexpr int KEY_F8 = -66;
-constexpr int KEY_F10 = -68;
-constexpr int KEY_ALT_W = -17;
-
 // The main menu's window and its lines.
 constexpr int MENU_LEFT = 30;
 constexpr int MENU_TOP = 7;

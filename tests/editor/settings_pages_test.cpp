@@ -14,7 +14,6 @@
 #include <string>
 
 #include "editor/board_resize.h"
-#include "editor/editor_keys.h"
 #include "editor/thing_table_pages.h"
 #include "editor/world_editor.h"
 #include "game/cell_ops.h"
@@ -22,6 +21,7 @@
 #include "tests/support/screen_fixture.h"
 #include "tests/support/test_context.h"
 #include "ui/headless_driver.h"
+#include "ui/toolkit.h"
 #include "world/board_store.h"
 #include "world/things.h"
 #include "world/world_file.h"
