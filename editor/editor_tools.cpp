@@ -304,46 +304,13 @@ void open_palette_editor(WorldEditor& editor) {
     if (!ctx.look || palette_of(*ctx.look) != before) editor.state().modified = true;
 }
 
-// While the sound-effect editor runs, its Alt+T plays through the program's
-// speaker unless the toolkit already has a way to play notes.
-class SoundTest {
-public:
-    SoundTest(Toolkit& tk, Speaker* speaker) : tk_(tk) {
-        if (!speaker) return;
-        if (!tk_.play_notes) {
-            tk_.play_notes = [speaker](std::string_view notes) {
-                speaker->play_notes(notes, false);
-            };
-            notes_ = true;
-        }
-        if (!tk_.stop_sfx) {
-            tk_.stop_sfx = [speaker] { speaker->stop_sfx(); };
-            stop_ = true;
-        }
-    }
-    ~SoundTest() {
-        if (notes_) tk_.play_notes = nullptr;
-        if (stop_) tk_.stop_sfx = nullptr;
-    }
-    SoundTest(const SoundTest&) = delete;
-    SoundTest& operator=(const SoundTest&) = delete;
-
-private:
-    Toolkit& tk_;
-    bool notes_ = false;
-    bool stop_ = false;
-};
-
 void open_sfx_editor(WorldEditor& editor) {
     Context& ctx = editor.context();
     World& world = *ctx.world;
     const uint8_t was_on = world.custom_sfx_on;
     std::vector<char> before(&world.custom_sfx[0][0],
                              &world.custom_sfx[0][0] + sizeof world.custom_sfx);
-    {
-        SoundTest test(editor.toolkit(), ctx.speaker);
-        edit_sfx(editor.toolkit(), world);
-    }
+    edit_sfx(editor.toolkit(), world);
     const bool changed =
         world.custom_sfx_on != was_on ||
         (world.custom_sfx_on && !std::equal(before.begin(), before.end(), &world.custom_sfx[0][0]));

@@ -130,7 +130,15 @@ Program::Program(const StartupServices& services, std::FILE* out, std::FILE* err
     if (!services_.sound_effects) services_.sound_effects = &speaker_effects_;
     // Every refusal of the program sounds the speaker's beep: the toolkit's,
     // and a click that finds the mouse queue full.
-    if (services_.toolkit) services_.toolkit->beep = [this] { owners_.speaker().error_beep(); };
+    if (services_.toolkit) {
+        Toolkit& tk = *services_.toolkit;
+        tk.beep = [this] { owners_.speaker().error_beep(); };
+        // The sound-effect editor tries its note strings on the speaker too.
+        tk.play_notes = [this](std::string_view notes) {
+            owners_.speaker().play_notes(notes, false);
+        };
+        tk.stop_sfx = [this] { owners_.speaker().stop_sfx(); };
+    }
     // Robots open their pop-ups (INPUT STRING) on the program's toolkit.
     owners_.ctx().toolkit = services_.toolkit;
     if (services_.prompts) owners_.engine().prompts = services_.prompts;
@@ -159,7 +167,11 @@ Program::~Program() {
     }
     owners_.ctx().robot_box = nullptr;
     owners_.ctx().toolkit = nullptr;
-    if (services_.toolkit) services_.toolkit->beep = nullptr;
+    if (services_.toolkit) {
+        services_.toolkit->beep = nullptr;
+        services_.toolkit->play_notes = nullptr;
+        services_.toolkit->stop_sfx = nullptr;
+    }
     if (services_.mouse) services_.mouse->set_error_beep(nullptr);
 }
 

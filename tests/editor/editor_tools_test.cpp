@@ -520,31 +520,6 @@ TEST(EditorTools, TheLookEditorsRememberAcrossVisitsAndMarkOnlyChanges) {
     EXPECT_EQ(dump_cells(r.dump, 4, 60, 3), "002");
 }
 
-TEST(EditorTools, AltTInTheSoundEffectsPlaysThroughTheSpeaker) {
-    ToolsRig rig;
-    // "cde" is three notes; the speaker's queue holds them until the tick.
-    DriverRun r = rig.run("press ALT+F\npress TAB\npress ENTER\npress ALT+T\n", [&](WorldEditor&) {
-        rig.world().custom_sfx_on = 1;
-        std::strcpy(rig.world().custom_sfx[0], "cde");
-    });
-    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
-    ASSERT_EQ(rig.t.speaker.queued(), 3u);
-    EXPECT_EQ(rig.t.speaker.queued_entry(0).frequency, note_frequency(1, 3));
-    EXPECT_EQ(rig.t.speaker.queued_entry(2).frequency, note_frequency(5, 3));
-    // The toolkit's own ways to play, when it has them, are kept; and once
-    // the editor is left nothing of the speaker stays in the toolkit.
-    std::vector<std::string> heard;
-    rig.d.toolkit.play_notes = [&](std::string_view notes) { heard.emplace_back(notes); };
-    r = rig.run("press ALT+F\npress TAB\npress ENTER\npress ALT+T\npress ESC\n", [&](WorldEditor&) {
-        rig.world().custom_sfx_on = 1;
-        std::strcpy(rig.world().custom_sfx[0], "fg");
-    });
-    ASSERT_EQ(r.end, RunEnd::SCRIPT_ENDED);
-    EXPECT_EQ(heard, std::vector<std::string>{"fg"});
-    EXPECT_TRUE(rig.d.toolkit.play_notes);
-    EXPECT_FALSE(rig.d.toolkit.stop_sfx);
-}
-
 // --- the sound effects, saved and heard ---
 
 struct Wav {

@@ -578,7 +578,7 @@ TEST(Startup, TheProgramsSpeakerPlaysFromTheTimersStartToShutdown) {
     EXPECT_EQ(audio.sounding(), 0);
 }
 
-TEST(Startup, TheToolkitsRefusalIsTheSpeakersBeep) {
+TEST(Startup, TheToolkitsRefusalAndNoteTrialsAreTheSpeakers) {
     Machine m;
     HeadlessAudio audio{m.timer};
     m.platform.audio = &audio;
@@ -594,12 +594,20 @@ TEST(Startup, TheToolkitsRefusalIsTheSpeakersBeep) {
             EXPECT_EQ(
                 audio.tones(),
                 (std::vector<SpeakerSpan>{{Speaker::BEEP_FREQUENCY, Speaker::BEEP_TICKS + 1}}));
+            // The sound-effect editor's Alt+T: a note string on the speaker,
+            // and stopping it.
+            toolkit.play_notes("cde");
+            EXPECT_EQ(program.context().speaker->queued(), 3u);
+            toolkit.stop_sfx();
+            EXPECT_FALSE(program.context().speaker->sfx_busy());
         };
         EXPECT_EQ(program.run({}, ProgramLocation{}), EXIT_NORMAL);
         program.shut_down(EXIT_NORMAL);
     }
-    // A program that has gone leaves no beep pointing at it.
+    // A program that has gone leaves nothing of its speaker in the toolkit.
     EXPECT_FALSE(static_cast<bool>(toolkit.beep));
+    EXPECT_FALSE(static_cast<bool>(toolkit.play_notes));
+    EXPECT_FALSE(static_cast<bool>(toolkit.stop_sfx));
 }
 
 TEST(Startup, RobotsOpenTheirPopUpsOnTheProgramsToolkit) {
